@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FileSystem.h"
+
+namespace mountlist {
+
+// The file layer on POSIX systems. Hidden files are those whose name begins
+// with a dot; there is no system attribute.
+class PosixFileSystem final : public FileSystem {
+public:
+    std::vector<FolderEntry> listFolder(const std::string& path) override;
+    EntryKind kindOf(const std::string& path) override;
+    std::unique_ptr<InputFile> openForReading(const std::string& path) override;
+    void replaceFile(const std::string& path, std::string_view content) override;
+};
+
+// The IoError code for an errno value. See PosixFileSystem.cpp for the table.
+int CodeForErrno(int error);
+
+} // namespace mountlist

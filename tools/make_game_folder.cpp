@@ -1,0 +1,75 @@
+// Makes a synthetic game folder: a pod.ini and pod archives with invented
+// track names, plus a few missing, required and unreadable ones. Used for the
+// demo and the benchmarks.
+#include "fixtures/Fixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: make_game_folder FOLDER [--archives N] [--mounted-share F] [--missing N]\n"
+        "                        [--unreadable N] [--no-required] [--empty-pod-ini] [--seed S]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    std::filesystem::path folder = argv[1];
+    fixtures::GameFolderOptions options;
+    bool emptyPodList = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--no-required") {
+            options.requiredPods = false;
+        } else if (arg == "--empty-pod-ini") {
+            emptyPodList = true;
+        } else if ((v = value()) == nullptr) {
+            return usage();
+        } else if (arg == "--archives") {
+            options.archives = std::strtoul(v, nullptr, 10);
+        } else if (arg == "--mounted-share") {
+            options.mountedShare = std::strtod(v, nullptr);
+        } else if (arg == "--missing") {
+            options.missing = std::strtoul(v, nullptr, 10);
+        } else if (arg == "--unreadable") {
+            options.unreadable = std::strtoul(v, nullptr, 10);
+        } else if (arg == "--seed") {
+            options.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+        } else {
+            return usage();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_game_folder: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+        return 1;
+    }
+    try {
+        auto summary = fixtures::MakeGameFolder(folder, options);
+        if (emptyPodList) {
+            std::FILE* f = std::fopen((folder / "pod.ini").c_str(), "wb");
+            if (!f || std::fputs("0\r\n", f) < 0 || std::fclose(f) != 0)
+                throw std::runtime_error("cannot write pod.ini");
+            summary.mountedNames = 0;
+        }
+        std::printf("%s: %zu archives, %zu names in pod.ini\n", folder.c_str(), summary.files, summary.mountedNames);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_game_folder: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
