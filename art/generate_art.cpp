@@ -1,0 +1,811 @@
+// Draws the program's five pictures from scratch and writes them as BMP files.
+//
+//   generate_art --out DIR --fonts DIR [--preview DIR]
+//
+// Everything is computed from fixed seeds and the bundled font, so two runs on
+// the same machine write byte-identical files. Built and run by scripts/make-art;
+// it is not part of the program's own build.
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Small deterministic helpers
+
+uint32_t hash32(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+double hashUnit(int x, int y, uint32_t seed)
+{
+    const uint32_t h = hash32(static_cast<uint32_t>(x) * 73856093U ^ hash32(static_cast<uint32_t>(y) * 19349663U ^ seed));
+    return static_cast<double>(h) / 4294967295.0;
+}
+
+double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+
+// One-dimensional value noise along x, independent per row: the grain of
+// rolled sheet metal runs horizontally.
+double streakNoise(double x, int row, double wavelength, uint32_t seed)
+{
+    const double u = x / wavelength;
+    const int i = static_cast<int>(std::floor(u));
+    const double f = smooth(u - i);
+    return hashUnit(i, row, seed) * (1.0 - f) + hashUnit(i + 1, row, seed) * f;
+}
+
+// Two-dimensional value noise, for large soft blotches on the plate.
+double valueNoise(double x, double y, double cell, uint32_t seed)
+{
+    const double u = x / cell, v = y / cell;
+    const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+    const double fu = smooth(u - i), fv = smooth(v - j);
+    const double a = hashUnit(i, j, seed), b = hashUnit(i + 1, j, seed);
+    const double c = hashUnit(i, j + 1, seed), d = hashUnit(i + 1, j + 1, seed);
+    return (a * (1 - fu) + b * fu) * (1 - fv) + (c * (1 - fu) + d * fu) * fv;
+}
+
+int clampByte(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+
+// ---------------------------------------------------------------------------
+// Diamond (tread) plate
+
+// Height of the raised lenses, 0 on the flat plate and 1 on a lens's crest.
+// Neighbouring lenses lie crosswise, the classic tread-plate herringbone.
+double treadHeight(double x, double y)
+{
+    constexpr double pitch = 19.0;
+    constexpr double halfLength = 7.4;
+    constexpr double halfWidth = 2.5;
+    const int ci = static_cast<int>(std::floor(x / pitch));
+    const int cj = static_cast<int>(std::floor(y / pitch));
+    double best = 0.0;
+    // A lens may reach over its cell's edge, so look at the neighbours too.
+    for (int dj = -1; dj <= 1; ++dj) {
+        for (int di = -1; di <= 1; ++di) {
+            const int i = ci + di, j = cj + dj;
+            const double cx = (i + 0.5) * pitch, cy = (j + 0.5) * pitch;
+            const double sign = ((i + j) & 1) ? -1.0 : 1.0;
+            const double ax = M_SQRT1_2, ay = sign * M_SQRT1_2;
+            const double dx = x - cx, dy = y - cy;
+            const double t = dx * ax + dy * ay;
+            const double s = -dx * ay + dy * ax;
+            // Lens outline: width shrinks towards pointed-looking ends.
+            const double tn = t / halfLength;
+            if (std::abs(tn) >= 1.0)
+                continue;
+            const double w = halfWidth * std::pow(1.0 - tn * tn, 0.6);
+            const double sn = std::abs(s) / w;
+            if (sn >= 1.0)
+                continue;
+            const double h = std::pow(1.0 - sn * sn, 0.45) * std::pow(1.0 - tn * tn, 0.25);
+            best = std::max(best, h);
+        }
+    }
+    return best;
+}
+
+// Lit tread plate, true colour. offsetX/offsetY shift the pattern so that the
+// two backgrounds do not start on the same lens.
+QImage makeTreadPlate(int width, int height, double offsetX, double offsetY, uint32_t seed)
+{
+    constexpr int ss = 3; // samples per pixel along each axis
+    constexpr double bump = 2.6;
+    // Light from above and a little to the left, so both lens directions catch it.
+    const double lx = -0.28, ly = -0.72, lz = 0.64;
+    const double hx = lx, hy = ly, hz = lz + 1.0;
+    const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int py = 0; py < height; ++py) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(py));
+        for (int px = 0; px < width; ++px) {
+            double r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < ss; ++sy) {
+                for (int sx = 0; sx < ss; ++sx) {
+                    const double x = px + (sx + 0.5) / ss + offsetX;
+                    const double y = py + (sy + 0.5) / ss + offsetY;
+                    constexpr double e = 0.25;
+                    const double h = treadHeight(x, y);
+                    const double gx = (treadHeight(x + e, y) - treadHeight(x - e, y)) / (2 * e) * bump;
+                    const double gy = (treadHeight(x, y + e) - treadHeight(x, y - e)) / (2 * e) * bump;
+                    double nx = -gx, ny = -gy, nz = 1.0;
+                    const double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
+                    nx /= nl, ny /= nl, nz /= nl;
+                    const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
+                    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 28.0);
+                    // Lenses shade the flat plate on their far side.
+                    const double shadow = std::clamp(treadHeight(x + 1.3, y + 1.4) - h, 0.0, 1.0);
+
+                    const double grain = streakNoise(x, static_cast<int>(std::floor(y)), 23.0, seed) * 0.6 +
+                                         streakNoise(x, static_cast<int>(std::floor(y)), 5.0, seed + 7) * 0.4;
+                    const double blotch = valueNoise(x, y, 61.0, seed + 13);
+                    const double metal = 0.86 + 0.10 * grain + 0.10 * blotch;
+                    // Grey-teal steel; the crests catch more light than the flat plate.
+                    const double base = 0.52 + 0.62 * diffuse;
+                    const double k = metal * base * (1.0 - 0.42 * shadow);
+                    r += 78 * k + 150 * spec;
+                    g += 112 * k + 160 * spec;
+                    b += 114 * k + 160 * spec;
+                }
+            }
+            const double n = ss * ss;
+            // A soft fall-off towards the lower right, as if lit from the upper left.
+            const double fx = (px + offsetX * 0) / double(width), fy = py / double(height);
+            const double vignette = 1.06 - 0.16 * (0.5 * fx + 0.5 * fy);
+            line[px] = qRgb(clampByte(r / n * vignette), clampByte(g / n * vignette), clampByte(b / n * vignette));
+        }
+    }
+    return img;
+}
+
+// ---------------------------------------------------------------------------
+// The round OK button
+
+// Draws the button into a 71 x 71 square at the painter's origin. lit selects
+// the pressed-for-action look (yellow highlight); otherwise the highlight is white.
+// The outermost ring edge is left to the caller's background.
+void paintOkButton(QPainter &p, bool lit, const QFont &letterFont)
+{
+    const QPointF c(35.5, 35.5);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+
+    // Soft contact shadow so the button sits on the plate (only the painted
+    // copy shows it; the lit picture's corners are keyed out).
+    // Outer dark rim.
+    p.setBrush(QColor(58, 34, 4));
+    p.drawEllipse(c, 35.2, 35.2);
+
+    // Gold-to-orange ring, bright at the top, deep orange at the bottom.
+    QLinearGradient ring(0, 1, 0, 70);
+    ring.setColorAt(0.0, lit ? QColor(255, 238, 120) : QColor(250, 232, 140));
+    ring.setColorAt(0.35, lit ? QColor(255, 204, 24) : QColor(238, 196, 56));
+    ring.setColorAt(0.75, lit ? QColor(248, 140, 8) : QColor(228, 138, 34));
+    ring.setColorAt(1.0, lit ? QColor(196, 84, 0) : QColor(178, 88, 20));
+    p.setBrush(ring);
+    p.drawEllipse(c, 34.0, 34.0);
+
+    // Bevel on the ring: a bright arc above, a dark arc below.
+    QLinearGradient bevel(0, 2, 0, 69);
+    bevel.setColorAt(0.0, QColor(255, 255, 230, 170));
+    bevel.setColorAt(0.45, QColor(255, 255, 255, 0));
+    bevel.setColorAt(0.55, QColor(0, 0, 0, 0));
+    bevel.setColorAt(1.0, QColor(80, 30, 0, 140));
+    QPainterPath band;
+    band.addEllipse(c, 34.0, 34.0);
+    QPainterPath inner;
+    inner.addEllipse(c, 30.5, 30.5);
+    p.setBrush(bevel);
+    p.drawPath(band.subtracted(inner));
+
+    // Groove between ring and ball.
+    QLinearGradient groove(0, 6, 0, 65);
+    groove.setColorAt(0.0, QColor(120, 62, 0));
+    groove.setColorAt(1.0, QColor(255, 214, 90));
+    p.setBrush(groove);
+    p.drawEllipse(c, 28.6, 28.6);
+
+    // Shaded grey ball, lit from the upper left.
+    QRadialGradient ball(QPointF(27.0, 25.0), 38.0, QPointF(25.0, 22.0));
+    ball.setColorAt(0.0, QColor(236, 236, 238));
+    ball.setColorAt(0.35, QColor(184, 186, 190));
+    ball.setColorAt(0.75, QColor(112, 114, 120));
+    ball.setColorAt(1.0, QColor(58, 60, 66));
+    p.setBrush(ball);
+    p.drawEllipse(c, 27.0, 27.0);
+
+    // Reflected light along the ball's lower edge.
+    QRadialGradient rim(QPointF(35.5, 54.0), 16.0);
+    rim.setColorAt(0.0, lit ? QColor(255, 214, 120, 90) : QColor(226, 232, 240, 90));
+    rim.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.setBrush(rim);
+    p.drawEllipse(c, 27.0, 27.0);
+
+    // The highlight: yellow on the lit face, white on the plain one.
+    QRadialGradient hi(QPointF(25.0, 20.0), 13.0);
+    if (lit) {
+        hi.setColorAt(0.0, QColor(255, 255, 150, 255));
+        hi.setColorAt(0.35, QColor(255, 240, 40, 220));
+        hi.setColorAt(1.0, QColor(255, 220, 0, 0));
+    } else {
+        hi.setColorAt(0.0, QColor(255, 255, 255, 250));
+        hi.setColorAt(0.4, QColor(255, 255, 255, 170));
+        hi.setColorAt(1.0, QColor(255, 255, 255, 0));
+    }
+    p.setBrush(hi);
+    p.drawEllipse(QPointF(25.0, 20.0), 13.0, 10.0);
+
+    // Red letters OK across the middle, with an engraved shadow.
+    QPainterPath text;
+    text.addText(0, 0, letterFont, QStringLiteral("OK"));
+    const QRectF tb = text.boundingRect();
+    const double targetH = 18.0;
+    const double scale = targetH / tb.height();
+    QTransform t;
+    t.translate(35.5 - tb.width() * scale / 2.0 - tb.left() * scale, 35.5 - targetH / 2.0 - tb.top() * scale);
+    t.scale(scale, scale);
+    const QPainterPath letters = t.map(text);
+    p.setBrush(QColor(40, 10, 10, 150));
+    p.drawPath(letters.translated(1.2, 1.4));
+    p.setPen(QPen(QColor(92, 0, 0), 1.1));
+    QLinearGradient red(0, 27, 0, 45);
+    red.setColorAt(0.0, lit ? QColor(255, 70, 50) : QColor(240, 64, 50));
+    red.setColorAt(1.0, lit ? QColor(200, 0, 0) : QColor(184, 6, 6));
+    p.setBrush(red);
+    p.drawPath(letters);
+    p.restore();
+}
+
+// ---------------------------------------------------------------------------
+// The blue bevelled square (return button)
+
+// Draws the square into a 45 x 36 area at the painter's origin. The lit look
+// adds a bright yellow glow towards the lower right; the plain look a pale
+// blue-white glow.
+void paintBlueSquare(QPainter &p, bool lit)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int w = 45, h = 36;
+    // Dark outline.
+    p.fillRect(0, 0, w, h, QColor(6, 14, 52));
+    // Bevel: light top-left, dark bottom-right, three steps wide.
+    const QColor lightSteps[] = {QColor(150, 196, 255), QColor(112, 160, 246), QColor(80, 128, 228)};
+    const QColor darkSteps[] = {QColor(8, 26, 96), QColor(16, 42, 128), QColor(26, 60, 160)};
+    for (int i = 0; i < 3; ++i) {
+        const int x0 = 1 + i, y0 = 1 + i, x1 = w - 2 - i, y1 = h - 2 - i;
+        p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1)), darkSteps[i]);
+        // Upper-left triangle of the frame is light: top row and left column.
+        p.fillRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y0)), lightSteps[i]);
+        p.fillRect(QRect(QPoint(x0, y0), QPoint(x0, y1 - 1)), lightSteps[i]);
+    }
+    // Face.
+    const QRectF face(4, 4, w - 8, h - 8);
+    QLinearGradient base(face.topLeft(), face.bottomRight());
+    base.setColorAt(0.0, QColor(46, 104, 222));
+    base.setColorAt(1.0, QColor(20, 54, 170));
+    p.fillRect(face, base);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (lit) {
+        // A pale halo first, so the yellow fades through white into the blue
+        // instead of through a muddy grey.
+        const QPointF hot(face.right() - 9, face.bottom() - 7);
+        QRadialGradient halo(hot, 30.0);
+        halo.setColorAt(0.0, QColor(236, 244, 255, 240));
+        halo.setColorAt(0.45, QColor(190, 214, 255, 150));
+        halo.setColorAt(1.0, QColor(140, 180, 255, 0));
+        p.fillRect(face, halo);
+        QRadialGradient glow(hot, 16.0);
+        glow.setColorAt(0.0, QColor(255, 255, 210, 255));
+        glow.setColorAt(0.3, QColor(255, 248, 60, 255));
+        glow.setColorAt(0.65, QColor(255, 236, 40, 170));
+        glow.setColorAt(1.0, QColor(255, 250, 200, 0));
+        p.fillRect(face, glow);
+    } else {
+        QRadialGradient glow(face.center() + QPointF(0.5, 0.5), 21.0);
+        glow.setColorAt(0.0, QColor(246, 250, 255, 235));
+        glow.setColorAt(0.25, QColor(214, 230, 255, 200));
+        glow.setColorAt(0.6, QColor(150, 190, 255, 110));
+        glow.setColorAt(1.0, QColor(110, 160, 255, 0));
+        p.fillRect(face, glow);
+    }
+    // Glassy sheen on the upper half of the face.
+    QLinearGradient sheen(0, face.top(), 0, face.center().y());
+    sheen.setColorAt(0.0, QColor(255, 255, 255, 70));
+    sheen.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.fillRect(QRectF(face.left(), face.top(), face.width(), face.height() / 2), sheen);
+    p.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Lettering
+
+QPainterPath textPath(const QFont &font, const QString &text)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    return path;
+}
+
+// Maps the exact outline bounds of path onto target (stretching as needed).
+QPainterPath fitPath(const QPainterPath &path, const QRectF &target)
+{
+    const QRectF b = path.boundingRect();
+    QTransform t;
+    t.translate(target.left(), target.top());
+    t.scale(target.width() / b.width(), target.height() / b.height());
+    t.translate(-b.left(), -b.top());
+    return t.map(path);
+}
+
+void paintGoldLettering(QPainter &p, const QPainterPath &letters)
+{
+    const QRectF b = letters.boundingRect();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Drop shadow.
+    p.setPen(QPen(QColor(0, 0, 0, 110), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(0, 0, 0, 140));
+    p.drawPath(letters.translated(2.0, 2.0));
+    // Dark outline, then the yellow face on top of it.
+    p.setPen(QPen(QColor(70, 36, 0), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(letters);
+    QLinearGradient face(0, b.top(), 0, b.bottom());
+    face.setColorAt(0.0, QColor(255, 255, 200));
+    face.setColorAt(0.30, QColor(255, 250, 40));
+    face.setColorAt(0.62, QColor(255, 214, 0));
+    face.setColorAt(1.0, QColor(236, 150, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawPath(letters);
+    p.restore();
+}
+
+// ---------------------------------------------------------------------------
+// 256-colour reduction: median cut over the picture's own colours, then the
+// nearest palette entry for every pixel. Deterministic by construction.
+
+struct Box {
+    std::vector<std::pair<QRgb, int>> colours; // colour, pixel count
+};
+
+QImage toIndexed256(const QImage &src)
+{
+    QHash<QRgb, int> histogram;
+    for (int y = 0; y < src.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            ++histogram[line[x] | 0xff000000U];
+    }
+    std::vector<std::pair<QRgb, int>> all;
+    all.reserve(histogram.size());
+    for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
+        all.emplace_back(it.key(), it.value());
+    std::sort(all.begin(), all.end()); // QHash order is not stable across runs
+
+    std::vector<Box> boxes(1);
+    boxes[0].colours = std::move(all);
+    auto channel = [](QRgb c, int ch) { return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c); };
+    while (boxes.size() < 256) {
+        // Split the box whose widest channel, weighted by its pixel count, is largest.
+        int bestBox = -1, bestCh = 0;
+        double bestScore = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const auto &cs = boxes[i].colours;
+            if (cs.size() < 2)
+                continue;
+            long pixels = 0;
+            for (const auto &c : cs)
+                pixels += c.second;
+            for (int ch = 0; ch < 3; ++ch) {
+                int lo = 255, hi = 0;
+                for (const auto &c : cs) {
+                    lo = std::min(lo, channel(c.first, ch));
+                    hi = std::max(hi, channel(c.first, ch));
+                }
+                const double score = double(hi - lo) * std::sqrt(double(pixels));
+                if (score > bestScore) {
+                    bestScore = score;
+                    bestBox = int(i);
+                    bestCh = ch;
+                }
+            }
+        }
+        if (bestBox < 0)
+            break;
+        auto cs = std::move(boxes[bestBox].colours);
+        std::stable_sort(cs.begin(), cs.end(), [&](const auto &a, const auto &b) {
+            return channel(a.first, bestCh) < channel(b.first, bestCh);
+        });
+        long total = 0;
+        for (const auto &c : cs)
+            total += c.second;
+        long run = 0;
+        size_t cut = 1;
+        for (size_t k = 0; k + 1 < cs.size(); ++k) {
+            run += cs[k].second;
+            cut = k + 1;
+            if (run * 2 >= total)
+                break;
+        }
+        Box second;
+        second.colours.assign(cs.begin() + long(cut), cs.end());
+        cs.resize(cut);
+        boxes[bestBox].colours = std::move(cs);
+        boxes.push_back(std::move(second));
+    }
+
+    QList<QRgb> palette;
+    for (const auto &box : boxes) {
+        double r = 0, g = 0, b = 0, n = 0;
+        for (const auto &c : box.colours) {
+            r += qRed(c.first) * double(c.second);
+            g += qGreen(c.first) * double(c.second);
+            b += qBlue(c.first) * double(c.second);
+            n += c.second;
+        }
+        palette.append(qRgb(clampByte(r / n), clampByte(g / n), clampByte(b / n)));
+    }
+    // A full table of 256 entries, so the file is a plain 256-colour bitmap.
+    while (palette.size() < 256)
+        palette.append(qRgb(0, 0, 0));
+
+    QImage out(src.size(), QImage::Format_Indexed8);
+    out.setColorTable(palette);
+    // The BMP writer copies whole scan lines, padding included: clear it, or
+    // leftover memory would make two runs differ.
+    for (int y = 0; y < out.height(); ++y)
+        std::memset(out.scanLine(y), 0, size_t(out.bytesPerLine()));
+    QHash<QRgb, int> nearest;
+    for (int y = 0; y < src.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb c = line[x] | 0xff000000U;
+            auto it = nearest.constFind(c);
+            if (it == nearest.constEnd()) {
+                int best = 0;
+                long bestD = -1;
+                for (int i = 0; i < int(boxes.size()); ++i) {
+                    const long dr = qRed(c) - qRed(palette[i]), dg = qGreen(c) - qGreen(palette[i]),
+                               db = qBlue(c) - qBlue(palette[i]);
+                    const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+                    if (bestD < 0 || d < bestD) {
+                        bestD = d;
+                        best = i;
+                    }
+                }
+                it = nearest.insert(c, best);
+            }
+            dst[x] = uchar(it.value());
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The pictures
+
+constexpr QRgb kWhite = 0xffffffffU;
+
+// Save button, lit look. White outside the ring is the transparency key.
+QImage makeSaveButton(const QFont &letterFont)
+{
+    // Render over a plate-coloured matte, so the anti-aliased rim blends
+    // towards the background it will sit on rather than towards white.
+    QImage img(71, 71, QImage::Format_RGB32);
+    img.fill(qRgb(70, 96, 98));
+    {
+        QPainter p(&img);
+        paintOkButton(p, true, letterFont);
+    }
+    // Key out everything whose centre lies outside the rim; nothing inside may
+    // be pure white, or it would turn transparent too.
+    for (int y = 0; y < 71; ++y) {
+        for (int x = 0; x < 71; ++x) {
+            const double dx = x + 0.5 - 35.5, dy = y + 0.5 - 35.5;
+            if (dx * dx + dy * dy > 34.75 * 34.75)
+                img.setPixel(x, y, kWhite);
+            else if (img.pixel(x, y) == kWhite)
+                img.setPixel(x, y, qRgb(254, 254, 254));
+        }
+    }
+    return img;
+}
+
+QImage makeMainBackground(const QFont &letterFont)
+{
+    QImage img = makeTreadPlate(393, 292, 3.0, 5.0, 0x5eed0001U);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // The window stretches this picture to 419 x 321 and places it at x = -8.
+    // The save button's picture is drawn unscaled at window (309, 226); undo the
+    // stretch so the painted copy lands exactly beneath it.
+    const double sx = 393.0 / 419.0, sy = 292.0 / 321.0;
+    p.translate((309.0 + 8.0) * sx, 226.0 * sy);
+    p.scale(sx, sy);
+    // Contact shadow on the plate.
+    QRadialGradient shade(QPointF(36.8, 37.2), 37.0);
+    shade.setColorAt(0.88, QColor(0, 0, 0, 120));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawEllipse(QPointF(36.8, 37.2), 37.0, 37.0);
+    paintOkButton(p, false, letterFont);
+    p.end();
+    return img;
+}
+
+QImage makeInfoBackground(const QFont &titleFont, const QFont &creditFont)
+{
+    QImage img = makeTreadPlate(377, 233, 11.0, 7.0, 0x5eed0002U);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    // A bevelled frame: the window has no border of its own.
+    for (int i = 0; i < 3; ++i) {
+        const int a = 90 - 25 * i;
+        p.setPen(QColor(255, 255, 255, a));
+        p.drawLine(i, i, 376 - i, i);
+        p.drawLine(i, i, i, 232 - i);
+        p.setPen(QColor(0, 0, 0, a + 40));
+        p.drawLine(i + 1, 232 - i, 376 - i, 232 - i);
+        p.drawLine(376 - i, i + 1, 376 - i, 232 - i);
+    }
+
+    // Title across nearly the whole width, rows 54 to 90.
+    const QPainterPath title = fitPath(textPath(titleFont, QStringLiteral("ZARN POD MANAGER")), QRectF(11.0, 54.0, 355.0, 37.0));
+    paintGoldLettering(p, title);
+    // Credit line, rows 102 to 131, centred, in its natural proportions.
+    const QPainterPath raw = textPath(creditFont, QStringLiteral("by Orin Vasko"));
+    const QRectF rb = raw.boundingRect();
+    const double h = 30.0, w = rb.width() * h / rb.height();
+    const QPainterPath credit = fitPath(raw, QRectF(377.0 / 2.0 - w / 2.0, 102.0, w, h));
+    paintGoldLettering(p, credit);
+
+    // Plain-look return button at x 318..362, y 183..218.
+    p.translate(318, 183);
+    paintBlueSquare(p, false);
+    p.end();
+    return img;
+}
+
+// The lit square is the plain one's design without its top row and left
+// column: the window draws it one pixel in from the painted copy's corner.
+QImage makeReturnButton()
+{
+    QImage full(45, 36, QImage::Format_RGB32);
+    full.fill(Qt::black);
+    {
+        QPainter p(&full);
+        paintBlueSquare(p, true);
+    }
+    return full.copy(1, 1, 44, 35);
+}
+
+// Information button: two 16 x 16 suns in a 16-colour palette, purple as the key.
+QImage makeInfoGlyph()
+{
+    const QList<QRgb> palette = {
+        qRgb(128, 0, 128),   // 0 key
+        qRgb(104, 52, 0),    // 1 outline
+        qRgb(236, 120, 0),   // 2 orange
+        qRgb(255, 184, 0),   // 3 gold
+        qRgb(255, 236, 0),   // 4 yellow
+        qRgb(255, 255, 150), // 5 pale yellow
+        qRgb(255, 255, 255), // 6 white
+        qRgb(40, 40, 40),    // 7 grey outline
+        qRgb(96, 96, 96),    // 8
+        qRgb(128, 128, 128), // 9
+        qRgb(160, 160, 160), // 10
+        qRgb(192, 192, 192), // 11
+        qRgb(224, 224, 224), // 12
+        qRgb(244, 244, 244), // 13
+        qRgb(0, 0, 0),       // 14 (unused)
+        qRgb(0, 0, 0),       // 15 (unused)
+    };
+    // Colour index -> its grey counterpart for the right-hand glyph.
+    const std::array<int, 7> toGrey = {0, 7, 8, 9, 11, 12, 13};
+
+    // Shape at 8 x 8 samples per pixel: a disc and eight rays, centred on
+    // pixel (8, 8) so column 0 stays clear (the 17-pixel element shows one
+    // column of the right glyph).
+    auto inside = [](double x, double y) {
+        const double dx = x - 8.5, dy = y - 8.5;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (r <= 4.1)
+            return 1; // disc
+        if (r > 7.6 || r < 5.0)
+            return 0;
+        const double a = std::atan2(dy, dx);
+        const double step = M_PI / 4.0;
+        const double off = std::remainder(a, step);
+        const double halfWidth = 0.95 * (7.6 - r) / 2.6 + 0.35; // tapered ray
+        return std::abs(off * r) < halfWidth ? 2 : 0;
+    };
+    std::array<std::array<int, 16>, 16> shape{};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int disc = 0, ray = 0;
+            for (int sy = 0; sy < 8; ++sy)
+                for (int sx = 0; sx < 8; ++sx) {
+                    const int k = inside(x + (sx + 0.5) / 8.0, y + (sy + 0.5) / 8.0);
+                    disc += k == 1;
+                    ray += k == 2;
+                }
+            shape[y][x] = disc >= 26 ? 1 : ray >= 24 ? 2 : 0;
+        }
+    }
+    std::array<std::array<int, 16>, 16> colour{};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if (shape[y][x] == 0)
+                continue;
+            if (shape[y][x] == 2) {
+                // Rays: gold, orange at their tips.
+                const double dx = x + 0.5 - 8.5, dy = y + 0.5 - 8.5;
+                colour[y][x] = std::sqrt(dx * dx + dy * dy) > 6.3 ? 2 : 3;
+                continue;
+            }
+            bool edge = false;
+            for (auto [ddx, ddy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + ddx, ny = y + ddy;
+                if (nx < 0 || ny < 0 || nx > 15 || ny > 15 || shape[ny][nx] != 1)
+                    edge = true;
+            }
+            // Disc: shaded from a light at the upper left.
+            const double lx = x + 0.5 - 7.2, ly = y + 0.5 - 7.2;
+            const double d = std::sqrt(lx * lx + ly * ly);
+            if (edge)
+                colour[y][x] = (x + y >= 17) ? 2 : 3;
+            else
+                colour[y][x] = d < 1.2 ? 6 : d < 2.3 ? 5 : 4;
+        }
+    }
+    QImage img(32, 16, QImage::Format_Indexed8);
+    img.setColorTable(palette);
+    img.fill(0);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            img.setPixel(x, y, uint(colour[y][x]));
+            img.setPixel(16 + x, y, uint(toGrey[colour[y][x]]));
+        }
+    }
+    return img;
+}
+
+bool save(const QImage &img, const QString &dir, const QString &name, const QString &previewDir)
+{
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".bmp");
+    if (!img.save(path, "BMP")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    if (!previewDir.isEmpty()) {
+        const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+        rgb.save(previewDir + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+        // An enlarged copy, for judging single pixels.
+        const int zoom = img.width() < 100 ? 8 : 3;
+        rgb.scaled(rgb.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(previewDir + QLatin1Char('/') + name + QStringLiteral("_zoom.png"), "PNG");
+    }
+    std::printf("wrote %s (%dx%d)\n", qPrintable(path), img.width(), img.height());
+    return true;
+}
+
+// Preview only: the pictures put together the way the two windows show them,
+// to check that the lit buttons sit exactly on their painted copies.
+QImage keyed(const QImage &img)
+{
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (out.pixel(x, y) == key)
+                out.setPixel(x, y, 0);
+    return out;
+}
+
+void writeComposites(const QString &previewDir, const QString &picDir, const QFont &labelFont)
+{
+    const QImage bg(picDir + QStringLiteral("/main_background.bmp"));
+    const QImage ok(picDir + QStringLiteral("/save_button.bmp"));
+    const QImage glyph(picDir + QStringLiteral("/info_glyph.bmp"));
+    for (int lit = 0; lit < 2; ++lit) {
+        QImage win(394, 318, QImage::Format_RGB32);
+        win.fill(qRgb(240, 240, 240));
+        QPainter p(&win);
+        p.drawImage(QRect(-8, 0, 419, 321), bg);
+        p.setPen(QColor(0, 255, 255));
+        p.setFont(labelFont);
+        p.drawText(8, 13 + 19, QStringLiteral("POD Files Mounted..."));
+        p.drawText(227, 13 + 19, QStringLiteral("0"));
+        p.drawText(8, 216 + 19, QStringLiteral("Total Pods Available..."));
+        p.drawText(227, 216 + 19, QStringLiteral("0"));
+        p.drawImage(360, 8, keyed(glyph), 0, 0, 17, 17);
+        p.fillRect(8, 33, 369, 180, QColor(192, 192, 192));
+        if (lit)
+            p.drawImage(309, 226, keyed(ok));
+        p.end();
+        win.save(previewDir + (lit ? QStringLiteral("/main_window_lit.png") : QStringLiteral("/main_window_plain.png")));
+        win.scaled(win.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .copy(280 * 3, 200 * 3, 114 * 3, 118 * 3)
+            .save(previewDir + (lit ? QStringLiteral("/main_corner_lit.png") : QStringLiteral("/main_corner_plain.png")));
+    }
+    const QImage info(picDir + QStringLiteral("/info_background.bmp"));
+    const QImage ret(picDir + QStringLiteral("/return_button.bmp"));
+    QImage win(377, 234, QImage::Format_RGB32);
+    win.fill(qRgb(240, 240, 240));
+    QPainter p(&win);
+    p.drawImage(0, 0, info);
+    p.drawImage(319, 184, ret);
+    p.end();
+    win.save(previewDir + QStringLiteral("/info_window_lit.png"));
+    win.scaled(win.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .copy(300 * 4, 170 * 4, 77 * 4, 64 * 4)
+        .save(previewDir + QStringLiteral("/info_corner_lit.png"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Text needs a font database, which needs a GUI application; no display is used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QString outDir, fontDir, previewDir;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--out"))
+            outDir = args[i + 1];
+        else if (args[i] == QLatin1String("--fonts"))
+            fontDir = args[i + 1];
+        else if (args[i] == QLatin1String("--preview"))
+            previewDir = args[i + 1];
+    }
+    if (outDir.isEmpty() || fontDir.isEmpty()) {
+        std::fprintf(stderr, "usage: generate_art --out DIR --fonts DIR [--preview DIR]\n");
+        return 2;
+    }
+
+    // Only the bundled font, so the lettering is the same on every machine.
+    const int boldId = QFontDatabase::addApplicationFont(fontDir + QStringLiteral("/LiberationSans-Bold.ttf"));
+    if (boldId < 0) {
+        std::fprintf(stderr, "cannot load the bundled bold font from %s\n", qPrintable(fontDir));
+        return 1;
+    }
+    QFont bold(QFontDatabase::applicationFontFamilies(boldId).value(0));
+    bold.setBold(true);
+    bold.setPixelSize(120);
+    bold.setHintingPreference(QFont::PreferNoHinting);
+    bold.setKerning(true);
+
+    QDir().mkpath(outDir);
+    if (!previewDir.isEmpty())
+        QDir().mkpath(previewDir);
+
+    bool ok = true;
+    ok &= save(toIndexed256(makeMainBackground(bold)), outDir, QStringLiteral("main_background"), previewDir);
+    ok &= save(makeSaveButton(bold), outDir, QStringLiteral("save_button"), previewDir);
+    ok &= save(makeInfoGlyph(), outDir, QStringLiteral("info_glyph"), previewDir);
+    ok &= save(toIndexed256(makeInfoBackground(bold, bold)), outDir, QStringLiteral("info_background"), previewDir);
+    ok &= save(makeReturnButton(), outDir, QStringLiteral("return_button"), previewDir);
+    if (ok && !previewDir.isEmpty()) {
+        const int regularId = QFontDatabase::addApplicationFont(fontDir + QStringLiteral("/LiberationSans-Regular.ttf"));
+        QFont label(QFontDatabase::applicationFontFamilies(regularId).value(0));
+        label.setPixelSize(19);
+        writeComposites(previewDir, outDir, label);
+    }
+    return ok ? 0 : 1;
+}
