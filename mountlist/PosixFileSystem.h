@@ -6,7 +6,7 @@ namespace mountlist {
 
 // The file layer on POSIX systems. Hidden files are those whose name begins
 // with a dot; there is no system attribute.
-class PosixFileSystem final : public FileSystem {
+class PosixFileSystem : public FileSystem {
 public:
     std::vector<FolderEntry> listFolder(const std::string& path) override;
     EntryKind kindOf(const std::string& path) override;

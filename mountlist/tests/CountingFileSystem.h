@@ -1,0 +1,82 @@
+#pragma once
+
+#include "mountlist/PosixFileSystem.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mountlist::testing {
+
+// The real file layer, with a record of what was asked of it: which folders
+// were listed, which files opened, and every positioned read, so tests can
+// check how often and where the core touches the disk.
+class CountingFileSystem final : public FileSystem {
+public:
+    struct Read {
+        std::uint64_t offset;
+        std::size_t size;
+        std::uint64_t fileSize;
+    };
+
+    std::vector<FolderEntry> listFolder(const std::string& path) override
+    {
+        ++listings[path];
+        return m_real.listFolder(path);
+    }
+
+    EntryKind kindOf(const std::string& path) override
+    {
+        ++kindQueries;
+        return m_real.kindOf(path);
+    }
+
+    std::unique_ptr<InputFile> openForReading(const std::string& path) override
+    {
+        opened.push_back(path);
+        return std::make_unique<File>(m_real.openForReading(path), *this);
+    }
+
+    void replaceFile(const std::string& path, std::string_view content) override
+    {
+        m_real.replaceFile(path, content);
+    }
+
+    std::map<std::string, int> listings;
+    int kindQueries = 0;
+    std::vector<std::string> opened;
+    std::vector<Read> reads;
+    int closes = 0;
+
+private:
+    class File final : public InputFile {
+    public:
+        File(std::unique_ptr<InputFile> real, CountingFileSystem& owner)
+            : m_real(std::move(real))
+            , m_owner(owner)
+        {
+        }
+        std::uint64_t size() const override { return m_real->size(); }
+        void readAt(std::uint64_t offset, std::span<unsigned char> buffer) override
+        {
+            m_owner.reads.push_back({offset, buffer.size(), m_real->size()});
+            m_real->readAt(offset, buffer);
+        }
+        std::size_t read(std::span<char> buffer) override { return m_real->read(buffer); }
+        void close() override
+        {
+            ++m_owner.closes;
+            m_real->close();
+        }
+
+    private:
+        std::unique_ptr<InputFile> m_real;
+        CountingFileSystem& m_owner;
+    };
+
+    PosixFileSystem m_real;
+};
+
+} // namespace mountlist::testing

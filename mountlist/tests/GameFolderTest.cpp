@@ -1,0 +1,107 @@
+#include "CountingFileSystem.h"
+#include "fixtures/Fixtures.h"
+#include "mountlist/FaultInjection.h"
+#include "mountlist/GameFolder.h"
+#include "mountlist/IoError.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace mountlist {
+namespace {
+
+using fixtures::CurrentFolder;
+using fixtures::TempFolder;
+using testing::CountingFileSystem;
+
+TEST(CaseFold, EqualAndOrder)
+{
+    EXPECT_TRUE(EqualNoCase("Music.Pod", "MUSIC.POD"));
+    EXPECT_FALSE(EqualNoCase("music.pod", "music.pod "));
+    EXPECT_FALSE(EqualNoCase("\xe9", "\xc9"));
+    EXPECT_FALSE(EqualNoCase("[", "{")); // not folded: only a to z are
+    EXPECT_TRUE(LessNoCase("a.pod", "B.pod"));
+    EXPECT_TRUE(LessNoCase("A.pod", "a.pod")); // the tie-break: raw bytes
+    EXPECT_FALSE(LessNoCase("a.pod", "A.pod"));
+    EXPECT_TRUE(LessNoCase("Z.pod", "_.pod")); // folded to capitals, "_" sorts after letters
+    EXPECT_TRUE(LessNoCase("ab", "abc"));
+}
+
+TEST(GameFolder, ResolvesTheWayWindowsWould)
+{
+    TempFolder folder;
+    folder.write("music.pod", "x");
+    folder.write("Data/Tracks/dunes.pod", "x");
+    folder.write("exact.pod", "x");
+    folder.write("EXACT.POD", "x");
+    folder.write("twin.pod", "x");
+    folder.write("TWIN.pod", "x");
+    folder.write("back\\slash.pod", "x");
+    std::filesystem::create_directory(folder.path() / "dir.pod");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.pod").c_str(), 0644), 0);
+    CurrentFolder inside(folder.path());
+    PosixFileSystem fs;
+    GameFolder game(fs);
+
+    const struct {
+        const char* name;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"music.pod", "music.pod"},
+        {"MUSIC.POD", "music.pod"},
+        {"exact.pod", "exact.pod"}, // the exact spelling wins over a case-blind match
+        {"EXACT.POD", "EXACT.POD"},
+        {"Exact.Pod", "EXACT.POD"}, // several case-blind matches: the first in order
+        {"Twin.POD", "TWIN.pod"},
+        {"data\\tracks\\DUNES.POD", "Data/Tracks/dunes.pod"},
+        {"DATA/TRACKS/dunes.pod", "Data/Tracks/dunes.pod"},
+        {"data\\\\tracks\\dunes.pod", "Data/Tracks/dunes.pod"},
+        {".\\data\\tracks\\..\\tracks\\dunes.pod", "Data/Tracks/../Tracks/dunes.pod"},
+        {"back\\slash.pod", "back\\slash.pod"}, // a real file of that name
+        {"data", std::nullopt}, // a folder is not a file
+        {"dir.pod", std::nullopt},
+        {"fifo.pod", std::nullopt},
+        {"music.pod\\x", std::nullopt},
+        {"nothing.pod", std::nullopt},
+        {"nowhere\\music.pod", std::nullopt},
+        {"", std::nullopt},
+        {"\\", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game.resolveFile(c.name), c.path) << c.name;
+}
+
+TEST(GameFolder, ListsEachFolderOnceForAnyNumberOfNames)
+{
+    TempFolder folder;
+    for (int i = 0; i < 300; ++i)
+        folder.write("sub/f" + std::to_string(i) + ".pod", "x");
+    for (int i = 0; i < 300; ++i)
+        folder.write("g" + std::to_string(i) + ".pod", "x");
+    CurrentFolder inside(folder.path());
+    CountingFileSystem fs;
+    GameFolder game(fs);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_TRUE(game.fileExists("G" + std::to_string(i) + ".POD"));
+        EXPECT_TRUE(game.fileExists("SUB\\F" + std::to_string(i) + ".POD"));
+        EXPECT_FALSE(game.fileExists("missing\\" + std::to_string(i)));
+    }
+    EXPECT_EQ(game.podArchives().size(), 300u);
+    EXPECT_EQ(fs.listings, (std::map<std::string, int> {{".", 1}, {"sub", 1}}));
+    EXPECT_EQ(fs.kindQueries, 0);
+}
+
+TEST(GameFolder, UnlistableGameFolderIsAnError)
+{
+    TempFolder folder;
+    CurrentFolder inside(folder.path());
+    PosixFileSystem fs;
+    GameFolder game(fs);
+    faults::arm({1, EIO, false}); // the listing is the first operation
+    EXPECT_THROW(game.podArchives(), IoError);
+    faults::disarm();
+}
+
+} // namespace
+} // namespace mountlist

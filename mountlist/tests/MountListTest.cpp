@@ -1,0 +1,223 @@
+#include "fixtures/Fixtures.h"
+#include "mountlist/MountList.h"
+#include "mountlist/PosixFileSystem.h"
+
+#include <climits>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace mountlist {
+namespace {
+
+using fixtures::CurrentFolder;
+using fixtures::TempFolder;
+
+struct Row {
+    std::string mark;
+    std::string trackName;
+    std::string podName;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row)
+{
+    return out << "{\"" << row.mark << "\", \"" << row.trackName << "\", \"" << row.podName << "\"}";
+}
+
+std::vector<Row> rows(const MountList& list)
+{
+    std::vector<Row> result;
+    for (const auto& e : list.Entries)
+        result.push_back({std::string(MountedMark(e.Mounted)), e.TrackName, e.PodName()});
+    return result;
+}
+
+// A game folder holding these files, with the list built from these names.
+struct Game {
+    TempFolder folder;
+    PosixFileSystem fs;
+
+    explicit Game(const std::vector<std::string>& files)
+    {
+        for (const auto& file : files)
+            folder.write(file, "archive");
+    }
+
+    MountList build(const std::vector<std::string>& names, std::int32_t count)
+    {
+        CurrentFolder inside(folder.path());
+        GameFolder game(fs);
+        return BuildMountList(game, names, count);
+    }
+
+    SaveSelection select(const MountList& list)
+    {
+        CurrentFolder inside(folder.path());
+        GameFolder game(fs);
+        return SelectForSave(list, game);
+    }
+};
+
+const std::string Yes(MountedYes);
+const std::string No(MountedNo);
+const std::string Required(RequiredFileText);
+
+TEST(MountList, EmptyFolderAndCountZero)
+{
+    Game game({});
+    auto list = game.build({}, 0);
+    EXPECT_TRUE(list.Entries.empty());
+    EXPECT_EQ(list.MountedCount, 0);
+    EXPECT_EQ(list.AvailableCount, 0);
+    ToggleMounted(list, -1);
+    ToggleMounted(list, 0);
+    EXPECT_EQ(list.MountedCount, 0);
+    EXPECT_EQ(list.AvailableCount, 0);
+    auto selection = game.select(list);
+    EXPECT_EQ(selection.Count, 0);
+    EXPECT_TRUE(selection.Names.empty());
+}
+
+TEST(MountList, CountersFollowTheCountLineNotTheEntries)
+{
+    Game game({"a.pod", "b.pod", "c.pod"});
+    auto list = game.build({"a.pod", "b.pod", "c.pod"}, 5);
+    EXPECT_EQ(rows(list), (std::vector<Row> {{Yes, "a.pod", "a.pod"}, {Yes, "b.pod", "b.pod"}, {Yes, "c.pod", "c.pod"}}));
+    EXPECT_EQ(list.MountedCount, 5);
+    EXPECT_EQ(list.AvailableCount, -2);
+    ToggleMounted(list, 0);
+    EXPECT_EQ(list.MountedCount, 4);
+    EXPECT_EQ(list.AvailableCount, -1);
+    auto selection = game.select(list);
+    EXPECT_EQ(selection.Count, 2);
+    EXPECT_EQ(selection.Names, (std::vector<std::string> {"b.pod", "c.pod"}));
+}
+
+TEST(MountList, FolderMerge)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> files;
+        std::vector<std::string> names;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"duplicates in pod.ini stay, nothing appended", {"a.pod"}, {"a.pod", "a.pod"},
+            {{Yes, "a.pod", "a.pod"}, {Yes, "a.pod", "a.pod"}}},
+        {"pod.ini spelling wins over the folder's", {"a.pod"}, {"A.POD"}, {{Yes, "A.POD", "A.POD"}}},
+        {"appended in case-blind order, other files ignored", {"B.pod", "a.pod", "c.POD", "x.txt", "d.pod.bak"}, {},
+            {{No, "a.pod", "a.pod"}, {No, "B.pod", "B.pod"}, {No, "c.POD", "c.POD"}}},
+        {"folder names equal without case appended once", {"dup.pod", "DUP.POD"}, {}, {{No, "DUP.POD", "DUP.POD"}}},
+        {"required pod from the folder", {"ui.pod"}, {}, {{No, Required, "ui.pod"}}},
+        {"required pod missing but named", {}, {"music.pod"}, {{Yes, Required, "music.pod"}}},
+        {"missing ordinary pod", {}, {"gone.pod"}, {{Yes, "gone.pod", ""}}},
+        {"names are not case-folded beyond a to z", {"\xe9t\xe9.pod"}, {"\xc9T\xc9.POD"},
+            {{Yes, "\xc9T\xc9.POD", ""}, {No, "\xe9t\xe9.pod", "\xe9t\xe9.pod"}}},
+        {"a pod.ini name found in another letter case", {"track.pod"}, {"TRACK.POD"}, {{Yes, "TRACK.POD", "TRACK.POD"}}},
+    };
+    for (const auto& c : cases) {
+        Game game(c.files);
+        auto list = game.build(c.names, static_cast<std::int32_t>(c.names.size()));
+        EXPECT_EQ(rows(list), c.rows) << c.label;
+        EXPECT_EQ(list.AvailableCount, static_cast<std::int32_t>(c.rows.size() - c.names.size())) << c.label;
+    }
+}
+
+TEST(MountList, RequiredPodsMatchWithoutCaseAndNothingElse)
+{
+    for (const char* name : {"music.pod", "Music.Pod", "MUSIC.POD", "sound.pod", "ui.pod", "cockpit.pod", "truck.pod",
+             "truck2.pod", "STARTUP.POD"})
+        EXPECT_TRUE(IsRequiredPod(name)) << name;
+    for (const char* name : {"music.pod ", " music.pod", "sub\\music.pod", "sub/music.pod", "music.po", "truck3.pod", ""})
+        EXPECT_FALSE(IsRequiredPod(name)) << name;
+}
+
+TEST(MountList, OnlyRegularVisibleFilesAreListed)
+{
+    Game game({"real.pod", ".hidden.pod", "named-hidden.pod"});
+    const auto& dir = game.folder.path();
+    std::filesystem::create_directory(dir / "folder.pod");
+    ASSERT_EQ(::mkfifo((dir / "fifo.pod").c_str(), 0644), 0);
+    std::filesystem::create_symlink("real.pod", dir / "link.pod");
+    std::filesystem::create_symlink("nowhere.pod", dir / "dangling.pod");
+    std::filesystem::create_symlink("folder.pod", dir / "linkdir.pod");
+    game.folder.write("cr\r.pod", "x");
+    {
+        int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::string path = (dir / "sock.pod").string();
+        if (path.size() < sizeof address.sun_path) {
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        ::close(s);
+    }
+    auto list = game.build({".hidden.pod", "fifo.pod"}, 2);
+    EXPECT_EQ(rows(list), (std::vector<Row> {
+                              {Yes, ".hidden.pod", ".hidden.pod"}, // named, so found though hidden
+                              {Yes, "fifo.pod", ""}, // named, but not a file
+                              {No, "link.pod", "link.pod"},
+                              {No, "named-hidden.pod", "named-hidden.pod"},
+                              {No, "real.pod", "real.pod"},
+                          }));
+}
+
+TEST(MountList, ToggleTwiceRestores)
+{
+    Game game({"a.pod", "b.pod"});
+    auto list = game.build({"a.pod"}, 1);
+    const auto before = rows(list);
+    for (std::ptrdiff_t i : {0, 1}) {
+        ToggleMounted(list, i);
+        EXPECT_NE(rows(list), before);
+        ToggleMounted(list, i);
+        EXPECT_EQ(rows(list), before);
+        EXPECT_EQ(list.MountedCount, 1);
+        EXPECT_EQ(list.AvailableCount, 1);
+    }
+}
+
+TEST(MountList, CountersWrapInTwosComplement)
+{
+    Game game({"a.pod", "b.pod"});
+    auto list = game.build({"a.pod"}, INT_MIN);
+    EXPECT_EQ(list.MountedCount, INT_MIN);
+    EXPECT_EQ(list.AvailableCount, INT_MIN + 2); // 2 - INT_MIN wraps
+    ToggleMounted(list, 0); // mounted → not: count goes down past INT_MIN
+    EXPECT_EQ(list.MountedCount, INT_MAX);
+    EXPECT_EQ(list.AvailableCount, INT_MIN + 3);
+
+    auto top = game.build({}, INT_MAX);
+    ToggleMounted(top, 0); // not mounted → mounted: count goes up past INT_MAX
+    EXPECT_EQ(top.MountedCount, INT_MIN);
+}
+
+TEST(MountList, SaveTakesMountedEntriesWhoseFilesExistNow)
+{
+    Game game({"a.pod", "b.pod", "ui.pod"});
+    auto list = game.build({"a.pod", "late.pod", "music.pod", "ui.pod"}, 4);
+    ToggleMounted(list, 4); // b.pod, appended from the folder
+    game.folder.write("late.pod", "made after the load");
+    std::filesystem::remove(game.folder.path() / "a.pod");
+    auto selection = game.select(list);
+    // a.pod has gone; late.pod had no file at the load; music.pod has none.
+    EXPECT_EQ(selection.Names, (std::vector<std::string> {"ui.pod", "b.pod"}));
+    EXPECT_EQ(selection.Count, 2);
+
+    ToggleMounted(list, 3); // a required pod can be switched off like any other
+    EXPECT_EQ(game.select(list).Names, (std::vector<std::string> {"b.pod"}));
+}
+
+TEST(MountList, SaveWritesNamesAsPodIniSpellsThem)
+{
+    Game game({"a.pod"});
+    auto list = game.build({"A.POD"}, 1);
+    EXPECT_EQ(game.select(list).Names, (std::vector<std::string> {"A.POD"}));
+}
+
+} // namespace
+} // namespace mountlist
