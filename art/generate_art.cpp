@@ -140,7 +140,7 @@ QImage makeTreadPlate(int width, int height, double offsetX, double offsetY, uin
                     const double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
                     nx /= nl, ny /= nl, nz /= nl;
                     const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
-                    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 28.0);
+                    const double glint = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 28.0);
                     // Lenses shade the flat plate on their far side.
                     const double shadow = std::clamp(treadHeight(x + 1.3, y + 1.4) - h, 0.0, 1.0);
 
@@ -151,14 +151,14 @@ QImage makeTreadPlate(int width, int height, double offsetX, double offsetY, uin
                     // Grey-teal steel; the crests catch more light than the flat plate.
                     const double base = 0.52 + 0.62 * diffuse;
                     const double k = metal * base * (1.0 - 0.42 * shadow);
-                    r += 78 * k + 150 * spec;
-                    g += 112 * k + 160 * spec;
-                    b += 114 * k + 160 * spec;
+                    r += 78 * k + 150 * glint;
+                    g += 112 * k + 160 * glint;
+                    b += 114 * k + 160 * glint;
                 }
             }
             const double n = ss * ss;
             // A soft fall-off towards the lower right, as if lit from the upper left.
-            const double fx = (px + offsetX * 0) / double(width), fy = py / double(height);
+            const double fx = px / double(width), fy = py / double(height);
             const double vignette = 1.06 - 0.16 * (0.5 * fx + 0.5 * fy);
             line[px] = qRgb(clampByte(r / n * vignette), clampByte(g / n * vignette), clampByte(b / n * vignette));
         }
@@ -179,8 +179,6 @@ void paintOkButton(QPainter &p, bool lit, const QFont &letterFont)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
 
-    // Soft contact shadow so the button sits on the plate (only the painted
-    // copy shows it; the lit picture's corners are keyed out).
     // Outer dark rim.
     p.setBrush(QColor(58, 34, 4));
     p.drawEllipse(c, 35.2, 35.2);
@@ -696,7 +694,7 @@ bool save(const QImage &img, const QString &dir, const QString &name, const QStr
         rgb.save(previewDir + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
         // An enlarged copy, for judging single pixels.
         const int zoom = img.width() < 100 ? 8 : 3;
-        rgb.scaled(rgb.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        rgb.scaled(rgb.size() * zoom) // nearest-neighbour by default
             .save(previewDir + QLatin1Char('/') + name + QStringLiteral("_zoom.png"), "PNG");
     }
     std::printf("wrote %s (%dx%d)\n", qPrintable(path), img.width(), img.height());
@@ -738,7 +736,7 @@ void writeComposites(const QString &previewDir, const QString &picDir, const QFo
             p.drawImage(309, 226, keyed(ok));
         p.end();
         win.save(previewDir + (lit ? QStringLiteral("/main_window_lit.png") : QStringLiteral("/main_window_plain.png")));
-        win.scaled(win.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        win.scaled(win.size() * 3) // nearest-neighbour by default
             .copy(280 * 3, 200 * 3, 114 * 3, 118 * 3)
             .save(previewDir + (lit ? QStringLiteral("/main_corner_lit.png") : QStringLiteral("/main_corner_plain.png")));
     }
@@ -751,7 +749,7 @@ void writeComposites(const QString &previewDir, const QString &picDir, const QFo
     p.drawImage(319, 184, ret);
     p.end();
     win.save(previewDir + QStringLiteral("/info_window_lit.png"));
-    win.scaled(win.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+    win.scaled(win.size() * 4) // nearest-neighbour by default
         .copy(300 * 4, 170 * 4, 77 * 4, 64 * 4)
         .save(previewDir + QStringLiteral("/info_corner_lit.png"));
 }
