@@ -596,13 +596,13 @@ QImage makeInfoGlyph()
 {
     const QList<QRgb> palette = {
         qRgb(128, 0, 128),   // 0 key
-        qRgb(104, 52, 0),    // 1 outline
+        qRgb(84, 36, 0),     // 1 outline
         qRgb(236, 120, 0),   // 2 orange
         qRgb(255, 184, 0),   // 3 gold
         qRgb(255, 236, 0),   // 4 yellow
         qRgb(255, 255, 150), // 5 pale yellow
         qRgb(255, 255, 255), // 6 white
-        qRgb(40, 40, 40),    // 7 grey outline
+        qRgb(36, 36, 36),    // 7 grey outline
         qRgb(96, 96, 96),    // 8
         qRgb(128, 128, 128), // 9
         qRgb(160, 160, 160), // 10
@@ -615,59 +615,41 @@ QImage makeInfoGlyph()
     // Colour index -> its grey counterpart for the right-hand glyph.
     const std::array<int, 7> toGrey = {0, 7, 8, 9, 11, 12, 13};
 
-    // Shape at 8 x 8 samples per pixel: a disc and eight rays, centred on
-    // pixel (8, 8) so column 0 stays clear (the 17-pixel element shows one
-    // column of the right glyph).
-    auto inside = [](double x, double y) {
-        const double dx = x - 8.5, dy = y - 8.5;
-        const double r = std::sqrt(dx * dx + dy * dy);
-        if (r <= 4.1)
-            return 1; // disc
-        if (r > 7.6 || r < 5.0)
-            return 0;
-        const double a = std::atan2(dy, dx);
-        const double step = M_PI / 4.0;
-        const double off = std::remainder(a, step);
-        const double halfWidth = 0.95 * (7.6 - r) / 2.6 + 0.35; // tapered ray
-        return std::abs(off * r) < halfWidth ? 2 : 0;
-    };
-    std::array<std::array<int, 16>, 16> shape{};
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            int disc = 0, ray = 0;
-            for (int sy = 0; sy < 8; ++sy)
-                for (int sx = 0; sx < 8; ++sx) {
-                    const int k = inside(x + (sx + 0.5) / 8.0, y + (sy + 0.5) / 8.0);
-                    disc += k == 1;
-                    ray += k == 2;
-                }
-            shape[y][x] = disc >= 26 ? 1 : ray >= 24 ? 2 : 0;
-        }
-    }
+    // Drawn pixel by pixel around pixel (8, 8): at this size a sampled circle
+    // turns to mush. A 7-pixel disc with a dark outline and eight short rays
+    // standing free of it; everything stays within pixels 1..15, so column 0
+    // is clear (the 17-pixel element shows one column of the right glyph).
     std::array<std::array<int, 16>, 16> colour{};
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            if (shape[y][x] == 0)
-                continue;
-            if (shape[y][x] == 2) {
-                // Rays: gold, orange at their tips.
-                const double dx = x + 0.5 - 8.5, dy = y + 0.5 - 8.5;
-                colour[y][x] = std::sqrt(dx * dx + dy * dy) > 6.3 ? 2 : 3;
-                continue;
+            const int u = x - 8, v = y - 8;
+            const int r2 = u * u + v * v;
+            int c = 0;
+            if (r2 <= 12) {
+                const bool rim = (u + 1) * (u + 1) + v * v > 12 || (u - 1) * (u - 1) + v * v > 12 ||
+                                 u * u + (v + 1) * (v + 1) > 12 || u * u + (v - 1) * (v - 1) > 12;
+                // Lit from the upper left: white glint, pale yellow, yellow, then
+                // a gold rim turning orange on the shaded side.
+                if (rim)
+                    c = (u + v > 0) ? 2 : 3;
+                else if (u == -1 && v == -1)
+                    c = 6;
+                else if (u + v <= -1 && u <= 0 && v <= 0)
+                    c = 5;
+                else
+                    c = (u + v >= 2) ? 3 : 4;
+            } else if (r2 <= 18) {
+                c = 1; // outline
+            } else {
+                const bool straight = (u == 0 && std::abs(v) >= 5 && std::abs(v) <= 7) ||
+                                      (v == 0 && std::abs(u) >= 5 && std::abs(u) <= 7);
+                const bool diagonal = std::abs(u) == std::abs(v) && std::abs(u) >= 4 && std::abs(u) <= 5;
+                if (straight || diagonal) {
+                    const bool inner = (straight && r2 == 25) || (diagonal && r2 == 32);
+                    c = inner ? 4 : (r2 == 49 ? 2 : 3);
+                }
             }
-            bool edge = false;
-            for (auto [ddx, ddy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int nx = x + ddx, ny = y + ddy;
-                if (nx < 0 || ny < 0 || nx > 15 || ny > 15 || shape[ny][nx] != 1)
-                    edge = true;
-            }
-            // Disc: shaded from a light at the upper left.
-            const double lx = x + 0.5 - 7.2, ly = y + 0.5 - 7.2;
-            const double d = std::sqrt(lx * lx + ly * ly);
-            if (edge)
-                colour[y][x] = (x + y >= 17) ? 2 : 3;
-            else
-                colour[y][x] = d < 1.2 ? 6 : d < 2.3 ? 5 : 4;
+            colour[y][x] = c;
         }
     }
     QImage img(32, 16, QImage::Format_Indexed8);
