@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QApplication;
+class QEventLoop;
+
+namespace ui {
+
+class Form;
+
+// The application object (VCL's TApplication, as far as Part 1.1 needs it):
+// initialisation, the title, window creation in order with the first window as the
+// main window, the event loop, the termination request, the notion of the active
+// form that drives activation events, and the one dispatch point through which every
+// event handler of the program is called.
+//
+// One instance at a time; instance() finds it. Forms created through createForm()
+// belong to it and are destroyed with it, last created first.
+class Application {
+public:
+    // Initialises the layer, creating the QApplication from the command line.
+    Application(int& argc, char** argv);
+    // Initialises the layer over a QApplication that already exists (tests).
+    Application();
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* instance();
+
+    // The title is the caption of every error box. Set it before creating windows.
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+
+    // Creates a form of type T. When the form was made with Visibility::Shown it is
+    // shown at the end of its creation, which activates it, so its activation handler
+    // runs inside this call. The first form created becomes the main form when its
+    // creation returns.
+    template <typename T, typename... Args>
+    T& createForm(Args&&... args)
+    {
+        auto form = std::make_unique<T>(std::forward<Args>(args)...);
+        T& created = *form;
+        adoptForm(std::move(form));
+        return created;
+    }
+
+    Form* mainForm() const { return m_mainForm; }
+    // The form the layer holds active: the form shown last, until it is hidden.
+    // Message boxes and other windows than forms never change it.
+    Form* activeForm() const { return m_activeForm; }
+
+    // Runs the event loop until a termination request is taken; returns at once when
+    // one was made before. Always returns 0.
+    int run();
+    // Asks the event loop to end. Running modal loops of forms end as if cancelled.
+    // Made before run(), it makes run() return at once.
+    void terminate();
+    bool terminated() const { return m_terminated; }
+
+    // The one dispatch point. Calls handler; whatever escapes it is caught here: a
+    // std::exception by its what(), anything else as an unknown exception. Then any
+    // mouse grab is released and the error box is shown (caption = title, error
+    // icon, one OK button, text after the period rule), and the program goes on.
+    // Works also without an Application instance (caption = application name).
+    static void dispatch(const std::function<void()>& handler) noexcept;
+
+private:
+    friend class Form;
+
+    void adoptForm(std::unique_ptr<Form> form);
+    void formShown(Form& form);
+    void formHidden(Form& form);
+    void formDestroyed(Form& form);
+    void beginModal(QEventLoop& loop);
+    void endModal(QEventLoop& loop);
+    static void showError(const std::string& message);
+
+    std::unique_ptr<QApplication> m_ownedApplication;
+    QString m_title;
+    std::vector<std::unique_ptr<Form>> m_forms;
+    std::vector<Form*> m_activationOrder; // visible forms, most recently active last
+    std::vector<QEventLoop*> m_modalLoops;
+    Form* m_mainForm = nullptr;
+    Form* m_activeForm = nullptr;
+    bool m_terminated = false;
+    bool m_running = false;
+    bool m_closingDown = false;
+};
+
+} // namespace ui

@@ -1,0 +1,407 @@
+#include "ui/StringGrid.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+using Grid = ui::StringGrid;
+
+const QColor Silver(192, 192, 192);
+const QColor Teal(0, 128, 128);
+const QColor Grey(128, 128, 128);
+const QColor Black(0, 0, 0);
+
+// Widget coordinates of a point inside a row on screen, 5 pixels into column 1.
+QPoint rowPoint(int screenRow, int column = 1)
+{
+    int left = Grid::BorderWidth + 5;
+    for (int c = 0; c < column; ++c)
+        left += Grid::ColumnWidths[static_cast<std::size_t>(c)] + Grid::LineWidth;
+    return {left, Grid::BorderWidth + screenRow * Grid::RowPitch + 7};
+}
+
+// The table as the main window has it: 8, 33, 369 x 180, in a shown window.
+struct Scene {
+    explicit Scene(int rowCount = 5)
+    {
+        window.resize(394, 318);
+        grid = new Grid(&window);
+        grid->setGeometry(8, 33, 369, 180);
+        grid->setRowCount(rowCount);
+        grid->setCellProvider([](int row, int column) {
+            return row == 0 ? QStringLiteral("head %1").arg(column) : QStringLiteral("r%1c%2").arg(row).arg(column);
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QWidget window;
+    Grid* grid = nullptr;
+};
+
+} // namespace
+
+class TestStringGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void geometry();
+    void rowAt_data();
+    void rowAt();
+    void cellTexts();
+    void clickMakesDataRowCurrent_data();
+    void clickMakesDataRowCurrent();
+    void shiftClickHighlightsRangeKeepingCurrent();
+    void dragHighlightsRangeKeepingStart();
+    void keys_data();
+    void keys();
+    void doubleClick_data();
+    void doubleClick();
+    void doubleClickOnEmptyList();
+    void scrollBar_data();
+    void scrollBar();
+    void scrolledHitTestAndKeys();
+    void colours();
+    void textIndentAndClip();
+    void hundredThousandRows();
+};
+
+void TestStringGrid::geometry()
+{
+    Scene scene;
+    const QRect first = scene.grid->cellRect(1, 0);
+    QCOMPARE(first, QRect(2, 2 + 16, 57, 15));
+    QCOMPARE(scene.grid->cellRect(1, 1), QRect(2 + 58, 18, 207, 15));
+    QCOMPARE(scene.grid->cellRect(1, 2), QRect(2 + 266, 18, 98, 15));
+    // Columns 0 to 2 with their lines fill the inner width: column 3 is beyond it.
+    QVERIFY(scene.grid->cellRect(1, 3).isEmpty());
+    QCOMPARE(scene.grid->fixedRowCount(), 1);
+    QCOMPARE(scene.grid->currentRow(), 1);
+}
+
+void TestStringGrid::rowAt_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("topRow");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("expected"); // -1: none
+
+    QTest::newRow("header") << 5 << 1 << QPoint(10, 2) << 0;
+    QTest::newRow("header line") << 5 << 1 << QPoint(10, 17) << 0;
+    QTest::newRow("row 1 top") << 5 << 1 << QPoint(10, 18) << 1;
+    QTest::newRow("row 4 line") << 5 << 1 << QPoint(10, 2 + 5 * 16 - 1) << 4;
+    QTest::newRow("below last row") << 5 << 1 << QPoint(10, 2 + 5 * 16) << -1;
+    QTest::newRow("left border") << 5 << 1 << QPoint(1, 20) << -1;
+    QTest::newRow("top border") << 5 << 1 << QPoint(10, 1) << -1;
+    QTest::newRow("right edge of inner area") << 5 << 1 << QPoint(366, 20) << 1;
+    QTest::newRow("right border") << 5 << 1 << QPoint(367, 20) << -1;
+    QTest::newRow("bottom row of 10 entries") << 11 << 1 << QPoint(10, 177) << 10;
+    QTest::newRow("on the scroll bar") << 12 << 1 << QPoint(360, 20) << -1;
+    QTest::newRow("left of the scroll bar") << 12 << 1 << QPoint(349, 20) << 1;
+    QTest::newRow("scrolled") << 40 << 20 << QPoint(10, 18) << 20;
+    QTest::newRow("scrolled, header stays") << 40 << 20 << QPoint(10, 5) << 0;
+    QTest::newRow("empty list row 0") << 1 << 0 << QPoint(10, 5) << 0;
+    QTest::newRow("empty list below") << 1 << 0 << QPoint(10, 18) << -1;
+}
+
+void TestStringGrid::rowAt()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, topRow);
+    QFETCH(QPoint, point);
+    QFETCH(int, expected);
+    Grid grid(nullptr);
+    grid.resize(369, 180);
+    grid.setRowCount(rowCount);
+    grid.setTopRow(topRow);
+    QCOMPARE(grid.topRow(), topRow);
+    const std::optional<int> row = grid.rowAt(point);
+    QCOMPARE(row.value_or(-1), expected);
+}
+
+void TestStringGrid::cellTexts()
+{
+    Grid grid(nullptr);
+    grid.setRowCount(3);
+    QCOMPARE(grid.cell(1, 1), QString());
+    grid.setCellProvider([](int row, int column) { return QStringLiteral("%1/%2").arg(row).arg(column); });
+    QCOMPARE(grid.cell(2, 0), QStringLiteral("2/0"));
+    grid.setCell(0, 0, QStringLiteral("   Mounted"));
+    QCOMPARE(grid.cell(0, 0), QStringLiteral("   Mounted"));
+    QCOMPARE(grid.cell(0, 1), QStringLiteral("0/1"));
+    QCOMPARE(grid.cell(5, 0), QString());
+}
+
+void TestStringGrid::clickMakesDataRowCurrent_data()
+{
+    QTest::addColumn<int>("screenRow");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("data row 3") << 3 << 3;
+    QTest::newRow("last data row") << 4 << 4;
+    QTest::newRow("header row") << 0 << 1;
+    QTest::newRow("below last row") << 7 << 1;
+}
+
+void TestStringGrid::clickMakesDataRowCurrent()
+{
+    QFETCH(int, screenRow);
+    QFETCH(int, expected);
+    Scene scene(5);
+    QSignalSpy spy(scene.grid, &Grid::currentRowChanged);
+    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(screenRow));
+    QCOMPARE(scene.grid->currentRow(), expected);
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(expected, expected));
+    QCOMPARE(spy.count(), expected == 1 ? 0 : 1);
+    QCOMPARE(scene.window.focusWidget(), scene.grid);
+}
+
+void TestStringGrid::shiftClickHighlightsRangeKeepingCurrent()
+{
+    Scene scene(8);
+    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(2));
+    QTest::mouseClick(scene.grid, Qt::LeftButton, Qt::ShiftModifier, rowPoint(6));
+    QCOMPARE(scene.grid->currentRow(), 2);
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 6));
+    QTest::mouseClick(scene.grid, Qt::LeftButton, Qt::ShiftModifier, rowPoint(1));
+    QCOMPARE(scene.grid->currentRow(), 2);
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(1, 2));
+    // A plain click collapses the range.
+    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(5));
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(5, 5));
+}
+
+void TestStringGrid::dragHighlightsRangeKeepingStart()
+{
+    Scene scene(8);
+    QTest::mousePress(scene.grid, Qt::LeftButton, {}, rowPoint(3));
+    QTest::mouseMove(scene.grid, rowPoint(5));
+    QTest::mouseMove(scene.grid, rowPoint(6));
+    QTest::mouseRelease(scene.grid, Qt::LeftButton, {}, rowPoint(6));
+    QCOMPARE(scene.grid->currentRow(), 3);
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(3, 6));
+}
+
+void TestStringGrid::keys_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("down") << 5 << 1 << QList<int>{Qt::Key_Down, Qt::Key_Down} << false << 3 << 3 << 3;
+    QTest::newRow("up stops at row 1") << 5 << 2 << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << false << 1 << 1 << 1;
+    QTest::newRow("down stops at last") << 5 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << false << 4 << 4 << 4;
+    QTest::newRow("shift down extends") << 8 << 2 << QList<int>{Qt::Key_Down, Qt::Key_Down} << true << 4 << 2 << 4;
+    QTest::newRow("shift up extends") << 8 << 5 << QList<int>{Qt::Key_Up} << true << 4 << 4 << 5;
+    QTest::newRow("page down") << 40 << 1 << QList<int>{Qt::Key_PageDown} << false << 11 << 11 << 11;
+    QTest::newRow("empty list stays on row 0") << 1 << 0 << QList<int>{Qt::Key_Down, Qt::Key_Up} << false << 0 << 0 << 0;
+}
+
+void TestStringGrid::keys()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, shift);
+    QFETCH(int, current);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    Scene scene(rowCount);
+    scene.grid->setCurrentRow(start);
+    scene.grid->setFocus();
+    for (int key : keys)
+        QTest::keyClick(scene.grid, static_cast<Qt::Key>(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(scene.grid->currentRow(), current);
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(first, last));
+}
+
+void TestStringGrid::doubleClick_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("withRange");
+    QTest::addColumn<int>("fired");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("data row") << rowPoint(3) << false << 1 << 3;
+    QTest::newRow("header row keeps current") << rowPoint(0) << false << 1 << 2;
+    QTest::newRow("below last row keeps current") << rowPoint(8) << false << 1 << 2;
+    QTest::newRow("column 2 of a data row") << rowPoint(4, 2) << false << 1 << 4;
+    QTest::newRow("with a range") << rowPoint(0) << true << 1 << 2;
+    QTest::newRow("on the border") << QPoint(1, 40) << false << 0 << 2;
+}
+
+void TestStringGrid::doubleClick()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, withRange);
+    QFETCH(int, fired);
+    QFETCH(int, current);
+    Scene scene(5);
+    scene.grid->setCurrentRow(2);
+    if (withRange)
+        QTest::mouseClick(scene.grid, Qt::LeftButton, Qt::ShiftModifier, rowPoint(4));
+    int handled = 0;
+    int currentInHandler = -1;
+    scene.grid->setOnDblClick([&](Grid& sender) {
+        ++handled;
+        currentInHandler = sender.currentRow();
+    });
+    QSignalSpy spy(scene.grid, &Grid::doubleClicked);
+    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, point);
+    QCOMPARE(spy.count(), fired);
+    QCOMPARE(handled, fired);
+    QCOMPARE(scene.grid->currentRow(), current);
+    if (fired)
+        QCOMPARE(currentInHandler, current);
+}
+
+void TestStringGrid::doubleClickOnEmptyList()
+{
+    Scene scene(1);
+    QCOMPARE(scene.grid->fixedRowCount(), 0);
+    QCOMPARE(scene.grid->currentRow(), 0);
+    QSignalSpy spy(scene.grid, &Grid::doubleClicked);
+    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(0));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(scene.grid->currentRow(), 0);
+    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(5));
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestStringGrid::scrollBar_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("4") << 4 << false;
+    QTest::newRow("10") << 10 << false;
+    QTest::newRow("11") << 11 << true;
+    QTest::newRow("500") << 500 << true;
+}
+
+void TestStringGrid::scrollBar()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, shown);
+    Scene scene(entries + 1);
+    QCOMPARE(scene.grid->scrollBarShown(), shown);
+    QCOMPARE(scene.grid->verticalScrollBar()->isVisible(), shown);
+    QCOMPARE(scene.grid->verticalScrollBar()->orientation(), Qt::Vertical);
+    const QRect columnTwo = scene.grid->cellRect(1, 2);
+    if (shown) {
+        QCOMPARE(scene.grid->verticalScrollBar()->geometry(), QRect(2 + 365 - 17, 2, 17, 176));
+        QVERIFY(columnTwo.width() < 98); // cut short
+        QCOMPARE(scene.grid->verticalScrollBar()->maximum(), entries - 10);
+    } else if (entries > 0) {
+        QCOMPARE(columnTwo.width(), 98);
+    }
+    // No horizontal scroll bar anywhere.
+    for (const QScrollBar* bar : scene.grid->findChildren<QScrollBar*>())
+        QCOMPARE(bar->orientation(), Qt::Vertical);
+}
+
+void TestStringGrid::scrolledHitTestAndKeys()
+{
+    Scene scene(31);
+    QTest::keyClick(scene.grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(scene.grid->currentRow(), 30);
+    QCOMPARE(scene.grid->topRow(), 21);
+    QCOMPARE(scene.grid->verticalScrollBar()->value(), 20);
+    QCOMPARE(scene.grid->rowAt(rowPoint(1)).value_or(-1), 21);
+    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(2));
+    QCOMPARE(scene.grid->currentRow(), 22);
+    // Scrolling with the bar moves the rows, not the current row.
+    scene.grid->verticalScrollBar()->setValue(0);
+    QCOMPARE(scene.grid->topRow(), 1);
+    QCOMPARE(scene.grid->currentRow(), 22);
+    QVERIFY(scene.grid->cellRect(22, 0).isEmpty());
+}
+
+void TestStringGrid::colours()
+{
+    Scene scene(5);
+    scene.grid->setCurrentRow(4);
+    const QImage image = scene.grid->grab().toImage();
+    const QPoint header = rowPoint(0) + QPoint(40, 0);     // inside header cell, right of its text
+    const QPoint data = rowPoint(2) + QPoint(150, 0);      // inside a data cell, past its text
+    QCOMPARE(image.pixelColor(header), Teal);
+    QCOMPARE(image.pixelColor(data), Silver);
+    QCOMPARE(image.pixelColor(2 + 57, rowPoint(0).y()), Black);   // line between header cells
+    QCOMPARE(image.pixelColor(30, 2 + 15), Black);                // line below the header
+    QCOMPARE(image.pixelColor(2 + 57, rowPoint(2).y()), Grey);    // line between data cells
+    QCOMPARE(image.pixelColor(30, 2 + 2 * 16 + 15), Grey);        // line below a data row
+    QCOMPARE(image.pixelColor(rowPoint(4) + QPoint(150, 0)), scene.grid->palette().color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(30, 2 + 6 * 16), Silver);           // empty area below the rows
+    QCOMPARE(image.pixelColor(0, 0), Grey);                       // sunken border, outer shadow
+    QCOMPARE(image.pixelColor(368, 179), QColor(255, 255, 255));  // outer highlight
+
+    // With no data rows, the header row is drawn as data.
+    Scene empty(1);
+    const QImage emptyImage = empty.grid->grab().toImage();
+    QCOMPARE(emptyImage.pixelColor(2 + 57, rowPoint(0).y()), Grey);
+}
+
+void TestStringGrid::textIndentAndClip()
+{
+    Scene scene(3);
+    scene.grid->setCellProvider([](int row, int column) {
+        return row == 2 && column == 0 ? QString(40, QChar('W')) : QString();
+    });
+    scene.grid->setCurrentRow(1);
+    const QImage image = scene.grid->grab().toImage();
+    const int top = 2 + 2 * 16;
+    // Two pixels inside the cell's left and top edges hold no ink.
+    for (int x = 2; x < 4; ++x)
+        for (int y = top; y < top + 15; ++y)
+            QCOMPARE(image.pixelColor(x, y), Silver);
+    for (int x = 2; x < 2 + 57; ++x)
+        QCOMPARE(image.pixelColor(x, top), Silver);
+    // Some ink inside the cell...
+    bool ink = false;
+    for (int x = 4; x < 2 + 57 && !ink; ++x)
+        for (int y = top + 2; y < top + 15 && !ink; ++y)
+            ink = image.pixelColor(x, y) != Silver;
+    QVERIFY(ink);
+    // ...and none past its line: the text is clipped to the cell.
+    QCOMPARE(image.pixelColor(2 + 57, top + 7), Grey);
+    for (int x = 2 + 58; x < 2 + 58 + 40; ++x)
+        for (int y = top; y < top + 15; ++y)
+            QCOMPARE(image.pixelColor(x, y), Silver);
+}
+
+void TestStringGrid::hundredThousandRows()
+{
+    Scene scene(5);
+    int calls = 0;
+    scene.grid->setCellProvider([&calls](int row, int column) {
+        ++calls;
+        return QStringLiteral("row %1 column %2").arg(row).arg(column);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    scene.grid->setRowCount(100001);
+    scene.grid->setCurrentRow(1);
+    calls = 0;
+    scene.grid->grab();
+    QVERIFY2(calls <= 11 * 4, qPrintable(QString::number(calls)));
+    scene.grid->setCurrentRow(100000);
+    QCOMPARE(scene.grid->topRow(), 100000 - 9);
+    QCOMPARE(scene.grid->verticalScrollBar()->maximum(), 100000 - 10);
+    scene.grid->grab();
+    scene.grid->verticalScrollBar()->setValue(50000);
+    scene.grid->grab();
+    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(3));
+    QCOMPARE(scene.grid->currentRow(), 50003);
+    scene.grid->grab();
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+QTEST_MAIN(TestStringGrid)
+#include "tst_stringgrid.moc"
