@@ -151,6 +151,34 @@ int sysStat(const char* path, struct stat* st)
     return ::stat(path, st);
 }
 
+int sysLstat(const char* path, struct stat* st)
+{
+    if (injected(faults::Op::Stat))
+        return -1;
+    return ::lstat(path, st);
+}
+
+int sysAccess(const char* path, int mode)
+{
+    if (injected(faults::Op::Stat))
+        return -1;
+    return ::access(path, mode);
+}
+
+int sysUnlink(const char* path)
+{
+    if (injected(faults::Op::Unlink))
+        return -1;
+    return ::unlink(path);
+}
+
+int sysFchmod(int fd, mode_t mode)
+{
+    if (injected(faults::Op::Chmod))
+        return -1;
+    return ::fchmod(fd, mode);
+}
+
 EntryKind kindOfMode(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -260,7 +288,14 @@ std::string baseName(const std::string& path)
 std::string replacementTarget(const std::string& path)
 {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    if (sysLstat(path.c_str(), &st) != 0) {
+        // Only a missing file is certainly no link; guessing on any other
+        // failure could replace a link with a plain file.
+        if (errno == ENOENT)
+            return path;
+        fail(errno);
+    }
+    if (!S_ISLNK(st.st_mode))
         return path;
     std::error_code ec;
     auto target = std::filesystem::canonical(path, ec);
@@ -363,7 +398,7 @@ void PosixFileSystem::replaceFile(const std::string& path, std::string_view cont
         // included, as a read-only file is on Windows.
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             throw IoError(IoCode::AccessDenied);
-        if (::access(target.c_str(), W_OK) != 0)
+        if (sysAccess(target.c_str(), W_OK) != 0)
             fail(errno);
     }
 
@@ -377,13 +412,15 @@ void PosixFileSystem::replaceFile(const std::string& path, std::string_view cont
     const std::string temp = (folder == "." && target.find('/') == std::string::npos ? std::string() : folder + "/")
         + "." + baseName(target) + ".tamsel-save";
 
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+    if (sysUnlink(temp.c_str()) != 0 && errno != ENOENT)
         fail(errno);
     const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
     int fd = sysOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0)
         fail(errno);
 
+    // The clean-up is not routed through the hook: it is the one step whose
+    // failure leaves a stray temporary file, which the next save replaces.
     auto abandon = [&](int error) {
         if (fd >= 0)
             ::close(fd);
@@ -392,7 +429,7 @@ void PosixFileSystem::replaceFile(const std::string& path, std::string_view cont
     };
 
     // open() filtered the mode through the umask; the old file's bits win.
-    if (existed && ::fchmod(fd, mode) != 0)
+    if (existed && sysFchmod(fd, mode) != 0)
         abandon(errno);
 
     std::size_t done = 0;
