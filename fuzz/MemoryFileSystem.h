@@ -1,0 +1,140 @@
+#pragma once
+
+#include "mountlist/FileSystem.h"
+#include "mountlist/IoError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fuzzing {
+
+// A file layer held in memory, for fuzzing at full speed without a disk. It
+// records what the core reads so that targets can check where and how much,
+// and can hand out sequential reads in small pieces so that every line the
+// reader assembles crosses block boundaries.
+//
+// A file may be larger than the bytes given for it: its content then repeats
+// those bytes up to its size, which lets a few input bytes describe an archive
+// of megabytes.
+class MemoryFileSystem final : public mountlist::FileSystem {
+public:
+    struct Read {
+        std::uint64_t offset;
+        std::size_t size;
+    };
+
+    void add(const std::string& name, std::string bytes, std::uint64_t size)
+    {
+        m_files[name] = {std::move(bytes), size};
+    }
+    void add(const std::string& name, std::string bytes)
+    {
+        const std::uint64_t size = bytes.size();
+        add(name, std::move(bytes), size);
+    }
+
+    // The byte at an offset of a file, as the core would read it.
+    unsigned char byteAt(const std::string& name, std::uint64_t offset) const
+    {
+        const auto& file = m_files.at(name);
+        return file.bytes.empty() ? 0 : static_cast<unsigned char>(file.bytes[offset % file.bytes.size()]);
+    }
+
+    const std::string& contentOf(const std::string& name) const { return m_files.at(name).bytes; }
+
+    std::vector<mountlist::FolderEntry> listFolder(const std::string&) override
+    {
+        std::vector<mountlist::FolderEntry> entries;
+        for (const auto& [name, file] : m_files)
+            entries.push_back({name, mountlist::EntryKind::RegularFile, !name.empty() && name[0] == '.'});
+        return entries;
+    }
+
+    mountlist::EntryKind kindOf(const std::string& path) override
+    {
+        return m_files.count(path) ? mountlist::EntryKind::RegularFile : mountlist::EntryKind::Missing;
+    }
+
+    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path) override
+    {
+        auto it = m_files.find(path);
+        if (it == m_files.end())
+            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+        ++opens;
+        return std::make_unique<File>(*this, it->second);
+    }
+
+    void replaceFile(const std::string& path, std::string_view content) override
+    {
+        add(path, std::string(content));
+    }
+
+    std::size_t chunk = std::numeric_limits<std::size_t>::max(); // most bytes one sequential read returns
+    std::vector<Read> reads; // positioned reads, in order
+    std::uint64_t sequentialBytes = 0;
+    int opens = 0;
+    int closes = 0;
+
+private:
+    struct Stored {
+        std::string bytes;
+        std::uint64_t size = 0;
+    };
+
+    class File final : public mountlist::InputFile {
+    public:
+        File(MemoryFileSystem& owner, const Stored& stored)
+            : m_owner(owner)
+            , m_stored(stored)
+        {
+        }
+
+        std::uint64_t size() const override { return m_stored.size; }
+
+        void readAt(std::uint64_t offset, std::span<unsigned char> buffer) override
+        {
+            m_owner.reads.push_back({offset, buffer.size()});
+            if (offset > m_stored.size || buffer.size() > m_stored.size - offset)
+                throw mountlist::IoError(mountlist::IoCode::ReadBeyondEnd);
+            for (std::size_t i = 0; i < buffer.size(); ++i)
+                buffer[i] = at(offset + i);
+        }
+
+        std::size_t read(std::span<char> buffer) override
+        {
+            std::size_t n = 0;
+            while (n < buffer.size() && n < m_owner.chunk && m_pos < m_stored.size)
+                buffer[n++] = static_cast<char>(at(m_pos++));
+            m_owner.sequentialBytes += n;
+            return n;
+        }
+
+        void close() override
+        {
+            if (!m_closed)
+                ++m_owner.closes;
+            m_closed = true;
+        }
+
+    private:
+        unsigned char at(std::uint64_t offset) const
+        {
+            const auto& bytes = m_stored.bytes;
+            return bytes.empty() ? 0 : static_cast<unsigned char>(bytes[offset % bytes.size()]);
+        }
+
+        MemoryFileSystem& m_owner;
+        const Stored& m_stored;
+        std::uint64_t m_pos = 0;
+        bool m_closed = false;
+    };
+
+    std::map<std::string, Stored> m_files;
+};
+
+} // namespace fuzzing
