@@ -48,4 +48,30 @@ std::size_t NoCaseHash::operator()(std::string_view name) const noexcept
     return static_cast<std::size_t>(hash);
 }
 
+void NoCaseIndex::reserve(std::size_t names)
+{
+    if (names * 2 > m_slots.size())
+        grow(names * 2);
+}
+
+void NoCaseIndex::grow(std::size_t slots)
+{
+    std::size_t capacity = 16;
+    while (capacity < slots)
+        capacity *= 2;
+    if (capacity <= m_slots.size())
+        return;
+    std::vector<std::uint64_t> old = std::move(m_slots);
+    m_slots.assign(capacity, 0);
+    m_mask = capacity - 1;
+    for (std::uint64_t slot : old) {
+        if (slot == 0)
+            continue;
+        std::size_t at = static_cast<std::uint32_t>(slot >> 32) & m_mask;
+        while (m_slots[at] != 0)
+            at = (at + 1) & m_mask;
+        m_slots[at] = slot;
+    }
+}
+
 } // namespace mountlist

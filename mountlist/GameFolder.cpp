@@ -60,58 +60,91 @@ GameFolder::Folder* GameFolder::folder(const std::string& path)
 
     auto result = std::make_unique<Folder>();
     result->entries = std::move(entries);
+    // The listing grew by doubling; the slack would be kept for the whole
+    // load, at its peak, and can cost as much as the entries themselves.
+    if (result->entries.capacity() - result->entries.size() > result->entries.size() / 8)
+        result->entries.shrink_to_fit();
     std::sort(result->entries.begin(), result->entries.end(),
         [](const FolderEntry& a, const FolderEntry& b) { return LessNoCase(a.name, b.name); });
-    result->exact.reserve(result->entries.size());
-    for (std::uint32_t i = 0; i < result->entries.size(); ++i)
-        result->exact.emplace(result->entries[i].name, i);
+    const auto& sorted = result->entries;
+    auto nameAt = [&sorted](std::uint32_t i) -> std::string_view { return sorted[i].name; };
+    result->index.reserve(sorted.size());
+    // Sorted order, and insert keeps the earlier: the first match wins.
+    for (std::uint32_t i = 0; i < sorted.size(); ++i)
+        result->index.insert(sorted[i].name, i, nameAt);
     Folder* raw = result.get();
     m_folders.emplace(path, std::move(result));
     return raw;
 }
 
-const FolderEntry* GameFolder::find(Folder& folder, std::string_view part)
+const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)
 {
-    if (auto it = folder.exact.find(part); it != folder.exact.end())
-        return &folder.entries[it->second];
-    if (!folder.folded) {
-        folder.folded = std::make_unique<std::unordered_map<std::string_view, std::uint32_t, NoCaseHash, NoCaseEqual>>();
-        folder.folded->reserve(folder.entries.size());
-        // Sorted order, and emplace keeps the first: the first match wins.
-        for (std::uint32_t i = 0; i < folder.entries.size(); ++i)
-            folder.folded->emplace(folder.entries[i].name, i);
+    const auto& entries = folder.entries;
+    const std::uint32_t first = folder.index.find(part, [&entries](std::uint32_t i) -> std::string_view { return entries[i].name; });
+    if (first == NoCaseIndex::None)
+        return nullptr;
+    for (std::size_t i = first; i < entries.size() && EqualNoCase(entries[i].name, part); ++i) {
+        if (entries[i].name == part)
+            return &entries[i];
     }
-    if (auto it = folder.folded->find(part); it != folder.folded->end())
-        return &folder.entries[it->second];
-    return nullptr;
+    return &entries[first];
+}
+
+const FolderEntry* GameFolder::findExact(const Folder& folder, std::string_view part)
+{
+    const FolderEntry* entry = find(folder, part);
+    return entry && entry->name == part ? entry : nullptr;
+}
+
+bool GameFolder::isPodArchive(const FolderEntry& entry)
+{
+    return entry.kind == EntryKind::RegularFile && !entry.hidden && hasPodExtension(entry.name)
+        && entry.name.find('\r') == std::string::npos && entry.name.find('\x1a') == std::string::npos;
 }
 
 std::vector<std::string> GameFolder::podArchives()
 {
-    Folder* current = folder(CurrentFolder);
     std::vector<std::string> names;
-    for (const auto& entry : current->entries) {
-        if (entry.kind != EntryKind::RegularFile || entry.hidden || !hasPodExtension(entry.name))
-            continue;
-        if (entry.name.find('\r') != std::string::npos || entry.name.find('\x1a') != std::string::npos)
-            continue;
-        names.push_back(entry.name);
-    }
+    forEachPodArchive([&names](const std::string& name) { names.push_back(name); });
     return names;
+}
+
+std::size_t GameFolder::podArchiveCount()
+{
+    std::size_t count = 0;
+    forEachPodArchive([&count](const std::string&) { ++count; });
+    return count;
+}
+
+bool GameFolder::isListedFile(std::string_view name)
+{
+    if (name.empty() || name.find('/') != std::string_view::npos)
+        return false;
+    const FolderEntry* entry = findExact(*folder(CurrentFolder), name);
+    return entry && entry->kind == EntryKind::RegularFile;
 }
 
 std::optional<std::string> GameFolder::resolveFile(std::string_view name)
 {
-    if (name.empty())
+    std::string path;
+    if (!resolve(name, &path))
         return std::nullopt;
+    return path;
+}
+
+bool GameFolder::resolve(std::string_view name, std::string* resolved)
+{
+    if (name.empty())
+        return false;
 
     // On POSIX a backslash is an ordinary byte of a file name, so a file
     // that really is called "a\b.pod" is found under its own name first.
     if (name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos) {
-        Folder* current = folder(CurrentFolder);
-        if (auto it = current->exact.find(name); it != current->exact.end()) {
-            if (current->entries[it->second].kind == EntryKind::RegularFile)
-                return std::string(name);
+        const FolderEntry* entry = findExact(*folder(CurrentFolder), name);
+        if (entry && entry->kind == EntryKind::RegularFile) {
+            if (resolved)
+                resolved->assign(name);
+            return true;
         }
     }
 
@@ -132,23 +165,25 @@ std::optional<std::string> GameFolder::resolveFile(std::string_view name)
         if (part.empty())
             continue; // "a\\b" is "a\b", as on Windows
         if (kind != EntryKind::Folder)
-            return std::nullopt; // a part after a file
+            return false; // a part after a file
         if (part == "." || part == "..") {
             path = join(path, part);
             continue;
         }
         Folder* listed = folder(path);
         if (!listed)
-            return std::nullopt;
+            return false;
         const FolderEntry* entry = find(*listed, part);
         if (!entry)
-            return std::nullopt;
+            return false;
         path = join(path, entry->name);
         kind = entry->kind;
     }
     if (kind != EntryKind::RegularFile)
-        return std::nullopt;
-    return path;
+        return false;
+    if (resolved)
+        *resolved = std::move(path);
+    return true;
 }
 
 } // namespace mountlist

@@ -36,26 +36,52 @@ public:
     // folder cannot be listed.
     std::vector<std::string> podArchives();
 
+    // The names podArchives() gives, in the same order, handed to f one by
+    // one instead of copied: a list of 100,000 names is never duplicated.
+    template <class F>
+    void forEachPodArchive(F&& f)
+    {
+        for (const auto& entry : folder(CurrentFolderPath)->entries) {
+            if (isPodArchive(entry))
+                f(entry.name);
+        }
+    }
+
+    // The number of names podArchives() gives.
+    std::size_t podArchiveCount();
+
     // The path under which the name is found as a regular file (not a folder,
     // FIFO, socket or device), or nothing. The empty name is never found.
     // Throws IoError only when the game folder itself cannot be listed.
     std::optional<std::string> resolveFile(std::string_view name);
 
-    bool fileExists(std::string_view name) { return resolveFile(name).has_value(); }
+    bool fileExists(std::string_view name) { return resolve(name, nullptr); }
+
+    // Whether the name is, exactly as spelled, a regular file of the game
+    // folder itself, so that resolveFile would give the name back unchanged.
+    bool isListedFile(std::string_view name);
 
 private:
     struct Folder {
         std::vector<FolderEntry> entries; // sorted by LessNoCase
-        std::unordered_map<std::string_view, std::uint32_t> exact;
-        // Built only when an exact lookup in this folder first fails.
-        std::unique_ptr<std::unordered_map<std::string_view, std::uint32_t, NoCaseHash, NoCaseEqual>> folded;
+        // The first entry in sorted order of every case-blind spelling. The
+        // entries that equal it without regard to case follow it directly,
+        // since LessNoCase compares the folded bytes first, so the exact
+        // spelling is found among them without a second index.
+        NoCaseIndex index;
     };
 
     // nullptr when the folder cannot be listed (a subfolder only).
     Folder* folder(const std::string& path);
-    const FolderEntry* find(Folder& folder, std::string_view part);
+    static const FolderEntry* find(const Folder& folder, std::string_view part);
+    static const FolderEntry* findExact(const Folder& folder, std::string_view part);
+    static bool isPodArchive(const FolderEntry& entry);
+    // resolveFile without building the path when path is nullptr.
+    bool resolve(std::string_view name, std::string* path);
 
     FileSystem& m_fs;
+    inline static const std::string CurrentFolderPath = ".";
+
     std::unordered_map<std::string, std::unique_ptr<Folder>> m_folders;
 };
 

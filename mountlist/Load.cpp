@@ -28,8 +28,8 @@ MountList LoadMountList(FileSystem& fs)
     const auto path = folder.resolveFile(PodListName);
     if (!path)
         throw IoError(IoCode::FileNotFound);
-    const PodListContents contents = ReadPodList(fs, *path);
-    MountList list = BuildMountList(folder, contents.Names, contents.Count);
+    PodListContents contents = ReadPodList(fs, *path);
+    MountList list = BuildMountList(folder, std::move(contents.Names), contents.Count);
     RunProbePass(folder, list);
     return list;
 }

@@ -1,6 +1,7 @@
 #include "MountList.h"
 
-#include <unordered_set>
+#include <array>
+
 
 namespace mountlist {
 
@@ -34,38 +35,80 @@ bool IsRequiredPod(std::string_view name)
     return false;
 }
 
-MountList BuildMountList(GameFolder& folder, const std::vector<std::string>& names, std::int32_t count)
+MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std::int32_t count)
 {
-    const std::vector<std::string> archives = folder.podArchives();
-
     MountList list;
-    // Reserved up front: the set below keeps views of the entries' names.
-    list.Entries.reserve(names.size() + archives.size());
-    std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> known;
-    known.reserve(names.size() + archives.size());
+    auto& entries = list.Entries;
 
-    for (const auto& name : names) {
-        PodEntry& entry = list.Entries.emplace_back();
-        entry.Name = name;
+    // The names of pod.ini, indexed case-blind. Archives need no index of
+    // their own: the listing is sorted case-blind first, so archives equal to
+    // each other without regard to case come one after the other, and only
+    // the one before needs comparing.
+    NoCaseIndex named;
+    named.reserve(names.size());
+    auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
+    for (std::uint32_t i = 0; i < names.size(); ++i)
+        named.insert(names[i], i, nameAt);
+
+    // The archives to append, found before the entries are made so that the
+    // list is allocated once at its final size. On the way, a name that some
+    // archive spells exactly is known to exist: the existence test, a second
+    // lookup in a far larger index, is left for the names that are not.
+    std::vector<const std::string*> appended;
+    std::vector<bool> listed(names.size());
+    const std::string* previous = nullptr;
+    auto merge = [&](const std::string& archive, std::uint32_t hash) {
+        bool seen = previous && EqualNoCase(*previous, archive);
+        if (const std::uint32_t i = named.find(archive, hash, nameAt); i != NoCaseIndex::None) {
+            seen = true;
+            if (names[i] == archive)
+                listed[i] = true;
+        }
+        previous = &archive;
+        if (!seen)
+            appended.push_back(&archive);
+    };
+    // Each archive's slot is fetched a few archives before it is looked at:
+    // once the index outgrows the cache, waiting on one lookup at a time
+    // made the merge of 100,000 archives 15 times slower than that of 10,000.
+    constexpr std::size_t Ahead = 8;
+    struct Pending {
+        const std::string* archive;
+        std::uint32_t hash;
+    };
+    std::array<Pending, Ahead> pending {};
+    std::size_t taken = 0;
+    folder.forEachPodArchive([&](const std::string& archive) {
+        Pending& slot = pending[taken++ % Ahead];
+        if (taken > Ahead)
+            merge(*slot.archive, slot.hash);
+        slot = {&archive, NoCaseIndex::hashOf(archive)};
+        named.prefetch(slot.hash);
+    });
+    for (std::size_t k = taken > Ahead ? taken - Ahead : 0; k < taken; ++k)
+        merge(*pending[k % Ahead].archive, pending[k % Ahead].hash);
+    named = {};
+
+    entries.reserve(names.size() + appended.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        PodEntry& entry = entries.emplace_back();
+        entry.Name = std::move(names[i]);
         entry.Mounted = true;
-        known.insert(entry.Name);
-    }
-    for (const auto& archive : archives) {
-        if (known.contains(archive))
-            continue;
-        PodEntry& entry = list.Entries.emplace_back();
-        entry.Name = archive;
-        known.insert(entry.Name);
-    }
-
-    for (auto& entry : list.Entries) {
         if (IsRequiredPod(entry.Name)) {
             entry.TrackName = RequiredFileText;
             entry.HasPodName = true;
         } else {
             entry.TrackName = entry.Name;
-            entry.HasPodName = folder.fileExists(entry.Name);
+            entry.HasPodName = listed[i] || folder.fileExists(entry.Name);
         }
+    }
+    for (const std::string* archive : appended) {
+        PodEntry& entry = entries.emplace_back();
+        entry.Name = *archive;
+        // A listed archive is a regular file of the game folder under this
+        // very name, so it passes the existence test without a lookup.
+        entry.HasPodName = true;
+        entry.TrackName = IsRequiredPod(entry.Name) ? std::string(RequiredFileText) : entry.Name;
     }
 
     list.MountedCount = count;

@@ -54,8 +54,9 @@ bool IsRequiredPod(std::string_view name);
 // has its name without regard to case), gives each entry its texts and sets
 // the counters: MountedCount to the count line, AvailableCount to the number
 // of entries minus that. Track names are left to RunProbePass.
-// Expected time is linear in the number of entries.
-MountList BuildMountList(GameFolder& folder, const std::vector<std::string>& names, std::int32_t count);
+// Expected time is linear in the number of entries, beyond the sort of the
+// folder listing. The names are taken over, not copied: pass them moved.
+MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std::int32_t count);
 
 // Switches the entry between mounted and not mounted and moves one unit
 // between the counters. An index that names no entry changes nothing.

@@ -84,8 +84,12 @@ void RunProbePass(GameFolder& folder, MountList& list)
             continue;
         // The file existed when the list was built a moment ago; if it has
         // gone since, opening it reports that as an error of its own.
-        const std::string path = folder.resolveFile(entry.Name).value_or(entry.Name);
-        auto trackName = ProbeTrackName(folder.fileSystem(), path);
+        // Nearly every name is the archive's own spelling; only the others
+        // need their path worked out (and a string made for it).
+        std::optional<std::string> resolved;
+        if (!folder.isListedFile(entry.Name))
+            resolved = folder.resolveFile(entry.Name);
+        auto trackName = ProbeTrackName(folder.fileSystem(), resolved ? *resolved : entry.Name);
         entry.TrackName = trackName ? std::move(*trackName) : std::string(CantReadTrackNameText);
     }
 }
