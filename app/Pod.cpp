@@ -1,0 +1,169 @@
+#include "Pod.h"
+
+#include "Resources.h"
+#include "pod2.h"
+
+#include "mountlist/Load.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/MessageDialog.h"
+#include "ui/Picture.h"
+#include "ui/StringGrid.h"
+#include "ui/Windows1252.h"
+
+#include <QImage>
+
+int Loaded = 0;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QColor Aqua(0, 255, 255);
+constexpr int LabelPixelHeight = 19;
+constexpr int TablePixelHeight = 12;
+
+ui::Label* makeLabel(QWidget* parent, const QString& family, QRect place, ui::Label::Alignment alignment,
+                     ui::Label::Weight weight, const QString& text)
+{
+    auto* label = new ui::Label(parent);
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    label->setColour(Aqua);
+    label->setTextFont(family, LabelPixelHeight, weight);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1()
+    : Form(QSize(ClientWidth, ClientHeight), Visibility::Shown)
+{
+    Form1 = this;
+    setWindowTitle(QString::fromLatin1(PodTexts::Caption));
+    const QString family = loadBundledFonts().family;
+    using Alignment = ui::Label::Alignment;
+    using Weight = ui::Label::Weight;
+
+    Image1 = new ui::Picture(this);
+    Image1->setGeometry(-8, 0, 419, 321);
+    Image1->setImage(QImage(QString::fromLatin1(TamselPictures::MainBackground)));
+    Image1->setScaling(ui::Picture::Scaling::Stretched);
+
+    Label1 = makeLabel(this, family, {8, 13, 180, 24}, Alignment::Left, Weight::Regular,
+                       QString::fromLatin1(PodTexts::MountedLabel));
+    Label2 = makeLabel(this, family, {227, 13, 10, 24}, Alignment::Right, Weight::Regular, QStringLiteral("0"));
+
+    Image3 = new ui::Picture(this);
+    Image3->setGeometry(360, 8, 17, 17);
+    Image3->setImage(QImage(QString::fromLatin1(TamselPictures::InfoGlyph)));
+    Image3->setTransparency(ui::Picture::Transparency::KeyColour);
+    Image3->setOnClick([this](ui::Picture& sender) { Image3Click(&sender); });
+
+    Image2 = new ui::Picture(this);
+    Image2->setGeometry(309, 226, 73, 73);
+    Image2->setImage(QImage(QString::fromLatin1(TamselPictures::SaveButton)));
+    Image2->setTransparency(ui::Picture::Transparency::KeyColour);
+    Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
+    Image2->hide();
+
+    Label6 = makeLabel(this, family, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, QStringLiteral("0"));
+    Label7 = makeLabel(this, family, {8, 216, 185, 24}, Alignment::Left, Weight::Regular,
+                       QString::fromLatin1(PodTexts::AvailableLabel));
+    // FIXME: Part 1.2 names a bold credit line ("all five" labels) but gives no
+    // element, place or text for it; this place and text are ours.
+    Label3 = makeLabel(this, family, {8, 282, 120, 24}, Alignment::Left, Weight::Bold,
+                       QString::fromLatin1(PodTexts::Credit));
+
+    Mounts = new ui::StringGrid(this);
+    Mounts->setGeometry(8, 33, 369, 180);
+    QFont tableFont(family);
+    tableFont.setPixelSize(TablePixelHeight);
+    Mounts->setFont(tableFont);
+    Mounts->setCellProvider([this](int row, int column) { return CellText(row, column); });
+    Mounts->setOnDblClick([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
+
+    setOnActivate([this](ui::Form& sender) { FormActivate(&sender); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormActivate(ui::Form*)
+{
+    Mounts->setCell(0, 0, QString::fromLatin1(PodTexts::HeaderMounted));
+    Mounts->setCell(0, 1, QString::fromLatin1(PodTexts::HeaderTrackName));
+    Mounts->setCell(0, 2, QString::fromLatin1(PodTexts::HeaderPodName));
+    Image2->show();
+    if (Loaded == 1)
+        return;
+    if (!mountlist::PodListExists(m_fileSystem)) {
+        MissingFileStop();
+        return;
+    }
+    // The list is replaced only when the whole load succeeded: an IoError leaves
+    // the window as it was and the flag at 0, and a later load appends nothing twice.
+    m_mountList = mountlist::LoadMountList(m_fileSystem);
+    Loaded = 1;
+    ShowMountList();
+}
+
+void TForm1::MissingFileStop()
+{
+    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, QString::fromLatin1(PodTexts::MissingCaption),
+                                 QString::fromLatin1(PodTexts::MissingText));
+    ui::Application::instance()->terminate();
+}
+
+void TForm1::ShowMountList()
+{
+    Mounts->setRowCount(static_cast<int>(m_mountList.Entries.size()) + 1);
+    Mounts->setCurrentRow(1);
+    Mounts->refresh();
+    WriteCounters();
+    Mounts->setFocus();
+}
+
+void TForm1::WriteCounters()
+{
+    Label2->setText(QString::number(m_mountList.MountedCount));
+    Label6->setText(QString::number(m_mountList.AvailableCount));
+}
+
+QString TForm1::CellText(int row, int column) const
+{
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (row < 1 || index >= m_mountList.Entries.size())
+        return {};
+    const mountlist::PodEntry& entry = m_mountList.Entries[index];
+    switch (column) {
+    case 0: return ui::fromWindows1252(mountlist::MountedMark(entry.Mounted));
+    case 1: return ui::fromWindows1252(entry.TrackName);
+    case 2: return ui::fromWindows1252(entry.PodName());
+    default: return {};
+    }
+}
+
+void TForm1::MountsDblClick(ui::StringGrid*)
+{
+    mountlist::ToggleMounted(m_mountList, Mounts->currentRow() - 1);
+    Mounts->refresh();
+    WriteCounters();
+}
+
+void TForm1::Image2Click(ui::Picture*)
+{
+    if (Image2->isHidden())
+        return;
+    mountlist::SaveMountList(m_mountList, m_fileSystem);
+    close();
+}
+
+void TForm1::Image3Click(ui::Picture*)
+{
+    hide();
+    Form2->showModal();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The main window (Part 1.2): the table of pod archives, the two counters, the
+// save button and the information button, over one background picture. Its
+// activation handler runs the load once (Part 1.1).
+
+#include "mountlist/MountList.h"
+#include "mountlist/PosixFileSystem.h"
+#include "ui/Form.h"
+
+#include <QString>
+
+namespace ui {
+class Label;
+class Picture;
+class StringGrid;
+} // namespace ui
+
+// The loaded flag of Part 1.1: 0 at start, set to 1 when a load completes and
+// never set back. The missing-file stop and a load stopped by an error leave it 0.
+extern int Loaded;
+
+class TForm1 : public ui::Form {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 394;
+    static constexpr int ClientHeight = 318;
+
+    // Builds the window with its elements as Part 1.2 places them; it is marked
+    // shown, so Application::createForm() shows and activates it at the end of
+    // its creation. Sets Form1.
+    TForm1();
+    ~TForm1() override;
+
+    // Handlers, each named after its element and event.
+    void FormActivate(ui::Form* Sender);
+    void MountsDblClick(ui::StringGrid* Sender);
+    void Image2Click(ui::Picture* Sender);
+    void Image3Click(ui::Picture* Sender);
+
+    // The mount list the window shows and owns after the load.
+    const mountlist::MountList& mountList() const { return m_mountList; }
+
+    // Elements, from the bottom of the stacking order to the top.
+    ui::Picture* Image1 = nullptr; // background, stretched
+    ui::Label* Label1 = nullptr;   // "POD Files Mounted..."
+    ui::Label* Label2 = nullptr;   // the mounted count, right-aligned
+    ui::Picture* Image3 = nullptr; // the information button
+    ui::Picture* Image2 = nullptr; // the save button, hidden until activation
+    ui::Label* Label6 = nullptr;   // the available count, right-aligned
+    ui::Label* Label7 = nullptr;   // "Total Pods Available..."
+    ui::Label* Label3 = nullptr;   // the credit line, bold
+    ui::StringGrid* Mounts = nullptr;
+
+private:
+    void MissingFileStop();
+    void ShowMountList();
+    void WriteCounters();
+    QString CellText(int row, int column) const;
+
+    mountlist::PosixFileSystem m_fileSystem;
+    mountlist::MountList m_mountList;
+};
+
+extern TForm1* Form1;
+
+// The texts of Parts 1.1 and 1.2 that tests compare against.
+namespace PodTexts {
+inline constexpr const char* Caption = "Zarn Pod Manager";
+inline constexpr const char* MountedLabel = "POD Files Mounted...";
+inline constexpr const char* AvailableLabel = "Total Pods Available...";
+inline constexpr const char* Credit = "by Orin Vasko";
+inline constexpr const char* HeaderMounted = "   Mounted";
+inline constexpr const char* HeaderTrackName = "  Track Name";
+inline constexpr const char* HeaderPodName = "  Pod Name";
+inline constexpr const char* MissingCaption = "Information";
+inline constexpr const char* MissingText = "Pod.ini not found, Put Tamsel2.exe in your Zarn Folder.";
+} // namespace PodTexts

@@ -1,0 +1,52 @@
+#include "pod2.h"
+
+#include "Pod.h"
+#include "Resources.h"
+
+#include "ui/Picture.h"
+
+#include <QImage>
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2()
+    : Form(QSize(ClientWidth, ClientHeight), Visibility::Hidden)
+{
+    Form2 = this;
+    // Drawn nowhere; it names the window for the window system and the demo script.
+    setWindowTitle(QStringLiteral("Tamsel Manager Information"));
+
+    Image1 = new ui::Picture(this);
+    Image1->setGeometry(0, 0, 377, 233);
+    Image1->setImage(QImage(QString::fromLatin1(TamselPictures::InfoBackground)));
+    Image1->setOnMouseMove([this](ui::Picture& sender, Qt::KeyboardModifiers shift, int x, int y) {
+        Image1MouseMove(&sender, shift, x, y);
+    });
+
+    Image2 = new ui::Picture(this);
+    Image2->setGeometry(319, 184, 50, 41);
+    Image2->setImage(QImage(QString::fromLatin1(TamselPictures::ReturnButton)));
+    Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
+    Image2->hide();
+}
+
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::Image1MouseMove(ui::Picture*, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (X > 318 && Y > 184 && X < 360 && Y < 217)
+        Image2->show();
+    if (X < 319 || X > 359 || Y < 185 || Y > 216)
+        Image2->hide();
+}
+
+void TForm2::Image2Click(ui::Picture*)
+{
+    Image2->hide();
+    Form1->show();
+    close();
+}

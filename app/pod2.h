@@ -1,0 +1,32 @@
+#pragma once
+
+// The information window (Part 1.3): the title and credit picture, and a return
+// button that shows itself while the pointer is over its place.
+
+#include "ui/Form.h"
+
+namespace ui {
+class Picture;
+}
+
+class TForm2 : public ui::Form {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 377;
+    static constexpr int ClientHeight = 234;
+
+    // Builds the window hidden, with the return button hidden. Sets Form2.
+    TForm2();
+    ~TForm2() override;
+
+    // Handlers, each named after its element and event.
+    void Image1MouseMove(ui::Picture* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Image2Click(ui::Picture* Sender);
+
+    // Elements, from the bottom of the stacking order to the top.
+    ui::Picture* Image1 = nullptr; // background with the title and the credit
+    ui::Picture* Image2 = nullptr; // the return button, shown while hovered
+};
+
+extern TForm2* Form2;

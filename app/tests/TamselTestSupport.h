@@ -1,0 +1,73 @@
+#pragma once
+
+// Test support for the program's windows: a game folder made current, the
+// windows created by the real start-up steps, and the pixel positions a user
+// would point at.
+
+#include "ModalDialogWatcher.h"
+#include "Pod.h"
+#include "Tamsel.h"
+#include "pod2.h"
+
+#include "fixtures/Fixtures.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/Picture.h"
+#include "ui/StringGrid.h"
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tamseltest {
+
+// Form1 coordinates of a point in the table's row on screen, in a column.
+inline QPoint tableRowPoint(int screenRow, int column = 1)
+{
+    int left = 8 + ui::StringGrid::BorderWidth + 5;
+    for (int c = 0; c < column; ++c)
+        left += ui::StringGrid::ColumnWidths[static_cast<std::size_t>(c)] + ui::StringGrid::LineWidth;
+    return {left, 33 + ui::StringGrid::BorderWidth + screenRow * ui::StringGrid::RowPitch + 7};
+}
+
+inline const QPoint InformationButton(368, 16);
+inline const QPoint SaveButton(345, 262);
+inline const QPoint ReturnButton(340, 200);
+
+// The program started in a game folder: start-up steps 2 to 4 run in the
+// constructor, as far as Part 1.1 runs them before the event loop. Every message
+// box that comes up is recorded and dismissed.
+class Program {
+public:
+    explicit Program(const fixtures::TempFolder& folder)
+        : m_current(folder.path())
+    {
+        Loaded = 0;
+        CreateTamselWindows(application);
+    }
+
+    TForm1& form1() const { return *Form1; }
+    TForm2& form2() const { return *Form2; }
+    ui::StringGrid& table() const { return *Form1->Mounts; }
+    const std::vector<uitest::SeenDialog>& dialogs() const { return watcher.seen(); }
+
+    // Marks, track names and pod names of the data rows, one string per row.
+    QStringList rows() const
+    {
+        QStringList result;
+        for (int row = 1; row < table().rowCount(); ++row)
+            result << table().cell(row, 0) + "|" + table().cell(row, 1) + "|" + table().cell(row, 2);
+        return result;
+    }
+
+private:
+    fixtures::CurrentFolder m_current;
+
+public:
+    uitest::ModalDialogWatcher watcher;
+    ui::Application application;
+};
+
+} // namespace tamseltest

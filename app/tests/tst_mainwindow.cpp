@@ -1,0 +1,442 @@
+#include "TamselTestSupport.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using tamseltest::Program;
+using tamseltest::tableRowPoint;
+
+namespace {
+
+const QString Yes = QStringLiteral("      YES");
+const QString No = QStringLiteral("       No");
+const QString Required = QStringLiteral(" Required File, Dont Remove!");
+const QString CantRead = QStringLiteral(" Cant read track name");
+
+// A folder with every kind of entry: pod.ini names a.pod (a track archive),
+// music.pod (a required pod, present) and gone.pod (no file); the folder adds
+// b.pod (a track archive) and bad.pod (too short for a track name), unmounted.
+void makeMixedFolder(const fixtures::TempFolder& folder)
+{
+    folder.write("pod.ini", fixtures::MakePodList("3", {"a.pod", "music.pod", "gone.pod"}));
+    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    folder.write("music.pod", "not probed");
+    folder.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
+    folder.write("bad.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
+}
+
+// pod.ini with this count line and names, and a track archive for each of the
+// folder's archives.
+void makeFolder(const fixtures::TempFolder& folder, const std::string& countLine,
+                const std::vector<std::string>& names, const std::vector<std::string>& archives)
+{
+    folder.write("pod.ini", fixtures::MakePodList(countLine, names));
+    for (const std::string& archive : archives)
+        folder.write(archive, fixtures::MakeTrackArchive("Track " + archive));
+}
+
+int rightEdge(const ui::Label& label)
+{
+    return label.x() + label.width();
+}
+
+void doubleClickAt(Program& program, QPoint point)
+{
+    QTest::mouseDClick(&program.form1(), Qt::LeftButton, {}, point);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout();
+    void startUpWithPodIni();
+    void textsAreWindows1252Bytes();
+    void missingPodIni_data();
+    void missingPodIni();
+    void doubleClick_data();
+    void doubleClick();
+    void doubleClickWithRangeTogglesOneRow();
+    void doubleClickOnEmptyList();
+    void toggleTwiceRestores();
+    void saveWritesAndEnds();
+    void saveOnReadOnlyPodIni();
+    void activationAfterReturnReloadsNothing();
+    void scrollBar_data();
+    void scrollBar();
+    void counters_data();
+    void counters();
+};
+
+void TestMainWindow::layout()
+{
+    fixtures::TempFolder folder;
+    makeFolder(folder, "0", {}, {});
+    Program program(folder);
+    TForm1& form = program.form1();
+    QCOMPARE(form.size(), QSize(394, 318));
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zarn Pod Manager"));
+    QCOMPARE(form.Image1->geometry(), QRect(-8, 0, 419, 321));
+    QCOMPARE(form.Image1->scaling(), ui::Picture::Scaling::Stretched);
+    QCOMPARE(form.Image1->image().size(), QSize(393, 292));
+    QCOMPARE(form.Image3->geometry(), QRect(360, 8, 17, 17));
+    QCOMPARE(form.Image3->image().size(), QSize(32, 16));
+    QCOMPARE(form.Image3->transparency(), ui::Picture::Transparency::KeyColour);
+    QCOMPARE(form.Image2->geometry(), QRect(309, 226, 73, 73));
+    QCOMPARE(form.Image2->image().size(), QSize(71, 71));
+    QCOMPARE(form.Image2->transparency(), ui::Picture::Transparency::KeyColour);
+    QCOMPARE(form.Image2->keyColour(), QColor(255, 255, 255));
+    QCOMPARE(form.Mounts->geometry(), QRect(8, 33, 369, 180));
+    for (ui::Label* label : {form.Label1, form.Label2, form.Label6, form.Label7, form.Label3}) {
+        QCOMPARE(label->colour(), QColor(0, 255, 255));
+        QCOMPARE(label->font().pixelSize(), 19);
+        QCOMPARE(label->font().bold(), label == form.Label3);
+    }
+    QCOMPARE(form.Mounts->font().pixelSize(), 12);
+    QCOMPARE(form.Label1->text(), QStringLiteral("POD Files Mounted..."));
+    QCOMPARE(form.Label7->text(), QStringLiteral("Total Pods Available..."));
+    QCOMPARE(form.Label1->pos(), QPoint(8, 13));
+    QCOMPARE(form.Label7->pos(), QPoint(8, 216));
+    QCOMPARE(form.Label2->y(), 13);
+    QCOMPARE(form.Label6->y(), 216);
+    // The table lies above every picture and label.
+    QCOMPARE(form.childAt(tableRowPoint(1)), form.Mounts);
+}
+
+void TestMainWindow::startUpWithPodIni()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+
+    QVERIFY(program.dialogs().empty());
+    QCOMPARE(Loaded, 1);
+    QVERIFY(program.form1().isVisible());
+    QVERIFY(!program.form2().isVisible());
+    QCOMPARE(program.application.mainForm(), &program.form1());
+    QCOMPARE(program.application.activeForm(), &program.form1());
+    QCOMPARE(program.table().rowCount(), 6);
+    QCOMPARE(program.table().cell(0, 0), QStringLiteral("   Mounted"));
+    QCOMPARE(program.table().cell(0, 1), QStringLiteral("  Track Name"));
+    QCOMPARE(program.table().cell(0, 2), QStringLiteral("  Pod Name"));
+    QCOMPARE(program.table().cell(0, 3), QString());
+    const QStringList expected = {
+        Yes + "| Alpine Run|a.pod",
+        Yes + "|" + Required + "|music.pod",
+        Yes + "|gone.pod|",
+        No + "| Harbour Loop|b.pod", // the folder's order: "b.pod" before "bad.pod"
+        No + "|" + CantRead + "|bad.pod",
+    };
+    QCOMPARE(program.rows(), expected);
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
+    QCOMPARE(program.form1().Label6->text(), QStringLiteral("2"));
+    QCOMPARE(program.table().currentRow(), 1);
+    QCOMPARE(program.form1().focusWidget(), program.form1().Mounts);
+    QVERIFY(!program.form1().Image2->isHidden());
+    QCOMPARE(program.table().fixedRowCount(), 1);
+    QVERIFY(!program.application.terminated()); // the event loop would run
+}
+
+void TestMainWindow::textsAreWindows1252Bytes()
+{
+    fixtures::TempFolder folder;
+    makeFolder(folder, "0", {}, {"caf\xE9.pod"});
+    Program program(folder);
+    QCOMPARE(program.table().cell(1, 2), QStringLiteral("caf\u00E9.pod"));
+    QCOMPARE(program.table().cell(1, 1), QStringLiteral(" Track caf\u00E9.pod"));
+    // Written back as the bytes it was read as.
+    doubleClickAt(program, tableRowPoint(1));
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QCOMPARE(folder.read("pod.ini"), std::string("1\r\ncaf\xE9.pod\r\n"));
+}
+
+void TestMainWindow::missingPodIni_data()
+{
+    QTest::addColumn<bool>("folderNamedPodIni");
+    QTest::newRow("no pod.ini") << false;
+    QTest::newRow("a folder named pod.ini") << true;
+}
+
+void TestMainWindow::missingPodIni()
+{
+    QFETCH(bool, folderNamedPodIni);
+    fixtures::TempFolder folder;
+    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    if (folderNamedPodIni)
+        folder.write("pod.ini/inside", "x");
+    bool form2ExistedAtDialog = true;
+    QStringList headerAtDialog;
+    bool saveButtonAtDialog = false;
+    uitest::ModalDialogWatcher early;
+    early.setInspector([&](QMessageBox&) {
+        form2ExistedAtDialog = Form2 != nullptr;
+        headerAtDialog = {Form1->Mounts->cell(0, 0), Form1->Mounts->cell(0, 1), Form1->Mounts->cell(0, 2)};
+        saveButtonAtDialog = !Form1->Image2->isHidden();
+    });
+    Program program(folder);
+
+    QCOMPARE(early.seen().size(), std::size_t(1));
+    const uitest::SeenDialog& dialog = early.seen().front();
+    QCOMPARE(dialog.caption, QStringLiteral("Information"));
+    QCOMPARE(dialog.text, QStringLiteral("Pod.ini not found, Put Tamsel2.exe in your Zarn Folder."));
+    QCOMPARE(dialog.icon, QMessageBox::Information);
+    QCOMPARE(dialog.buttonCount, 1);
+    QVERIFY(dialog.okIsDefault && dialog.okIsEscape);
+    // Behind it: header row, four empty rows, the save button, both counters 0,
+    // and the information window not yet created.
+    QVERIFY(!form2ExistedAtDialog);
+    QCOMPARE(headerAtDialog, (QStringList{"   Mounted", "  Track Name", "  Pod Name"}));
+    QVERIFY(saveButtonAtDialog);
+    QCOMPARE(program.table().rowCount(), 5);
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("0"));
+    QCOMPARE(program.form1().Label6->text(), QStringLiteral("0"));
+
+    QVERIFY(program.application.terminated());
+    QCOMPARE(Loaded, 0);
+    QVERIFY(!program.form2().isVisible());
+    QCOMPARE(program.application.run(), 0); // returns at once
+    QCOMPARE(folder.exists("pod.ini"), folderNamedPodIni);
+    QVERIFY(!folder.exists("pod.ini") || std::filesystem::is_directory(folder.path() / "pod.ini"));
+}
+
+void TestMainWindow::doubleClick_data()
+{
+    QTest::addColumn<int>("currentBefore");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("toggledRow");
+
+    // Entries: a.pod, b.pod, c.pod mounted; d.pod, e.pod not.
+    QTest::newRow("data row 2") << 1 << tableRowPoint(2) << 2;
+    QTest::newRow("data row 5, not mounted") << 1 << tableRowPoint(5) << 5;
+    QTest::newRow("pod-name column") << 1 << tableRowPoint(3, 2) << 3;
+    QTest::newRow("header row toggles the current row") << 4 << tableRowPoint(0) << 4;
+    QTest::newRow("below the last row toggles the current row") << 3 << tableRowPoint(8) << 3;
+}
+
+void TestMainWindow::doubleClick()
+{
+    QFETCH(int, currentBefore);
+    QFETCH(QPoint, point);
+    QFETCH(int, toggledRow);
+    fixtures::TempFolder folder;
+    makeFolder(folder, "3", {"a.pod", "b.pod", "c.pod"}, {"a.pod", "b.pod", "c.pod", "d.pod", "e.pod"});
+    Program program(folder);
+    program.table().setCurrentRow(currentBefore);
+    const QStringList before = program.rows();
+
+    doubleClickAt(program, point);
+
+    QCOMPARE(program.table().currentRow(), toggledRow);
+    QStringList expected = before;
+    QString& row = expected[toggledRow - 1];
+    const bool wasMounted = row.startsWith(Yes);
+    row.replace(0, 9, wasMounted ? No : Yes);
+    QCOMPARE(program.rows(), expected);
+    QCOMPARE(program.form1().Label2->text(), QString::number(wasMounted ? 2 : 4));
+    QCOMPARE(program.form1().Label6->text(), QString::number(wasMounted ? 3 : 1));
+    QCOMPARE(program.form1().mountList().MountedCount, wasMounted ? 2 : 4);
+}
+
+void TestMainWindow::doubleClickWithRangeTogglesOneRow()
+{
+    fixtures::TempFolder folder;
+    makeFolder(folder, "0", {}, {"a.pod", "b.pod", "c.pod", "d.pod"});
+    Program program(folder);
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tableRowPoint(2));
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, Qt::ShiftModifier, tableRowPoint(4));
+    QCOMPARE(program.table().selectedRows(), std::make_pair(2, 4));
+    doubleClickAt(program, tableRowPoint(0)); // on the header: the range stays
+    QCOMPARE(program.rows(), (QStringList{No + "| Track a.pod|a.pod", Yes + "| Track b.pod|b.pod",
+                                          No + "| Track c.pod|c.pod", No + "| Track d.pod|d.pod"}));
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("1"));
+    QCOMPARE(program.form1().Label6->text(), QStringLiteral("3"));
+}
+
+void TestMainWindow::doubleClickOnEmptyList()
+{
+    fixtures::TempFolder folder;
+    makeFolder(folder, "0", {}, {});
+    Program program(folder);
+    QCOMPARE(program.table().rowCount(), 1);
+    QCOMPARE(program.table().fixedRowCount(), 0);
+    QCOMPARE(program.table().currentRow(), 0);
+    doubleClickAt(program, tableRowPoint(0));
+    doubleClickAt(program, tableRowPoint(3));
+    QCOMPARE(program.table().rowCount(), 1);
+    QCOMPARE(program.form1().mountList().Entries.size(), std::size_t(0));
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("0"));
+    QCOMPARE(program.form1().Label6->text(), QStringLiteral("0"));
+    QCOMPARE(program.table().cell(0, 0), QStringLiteral("   Mounted"));
+}
+
+void TestMainWindow::toggleTwiceRestores()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    const QStringList before = program.rows();
+    doubleClickAt(program, tableRowPoint(2));
+    QVERIFY(program.rows() != before);
+    doubleClickAt(program, tableRowPoint(2));
+    QCOMPARE(program.rows(), before);
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
+    QCOMPARE(program.form1().Label6->text(), QStringLiteral("2"));
+}
+
+void TestMainWindow::saveWritesAndEnds()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    doubleClickAt(program, tableRowPoint(1)); // a.pod off
+    doubleClickAt(program, tableRowPoint(4)); // b.pod on
+    QVERIFY(!program.application.terminated());
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    // gone.pod is mounted but has no file, so it is left out.
+    QCOMPARE(folder.read("pod.ini"), std::string("2\r\nmusic.pod\r\nb.pod\r\n"));
+    QVERIFY(program.application.terminated());
+    QCOMPARE(program.application.run(), 0);
+}
+
+void TestMainWindow::saveOnReadOnlyPodIni()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    const std::string original = folder.read("pod.ini");
+    const std::string podIni = (folder.path() / "pod.ini").string();
+    QCOMPARE(::chmod(podIni.c_str(), 0444), 0);
+    QSignalSpy activations(&program.form1(), &ui::Form::activated);
+    program.table().setCell(0, 0, QStringLiteral("marker")); // an activation would rewrite it
+
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    const uitest::SeenDialog& box = program.dialogs().front();
+    QCOMPARE(box.caption, QStringLiteral("Tamsel Manager"));
+    QCOMPARE(box.text, QStringLiteral("File access denied."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(!program.application.terminated());
+    QVERIFY(program.form1().isVisible());
+    QCOMPARE(folder.read("pod.ini"), original);
+    // Dismissing the error box is no activation.
+    QTest::qWait(20);
+    QCOMPARE(activations.count(), 0);
+    QCOMPARE(program.table().cell(0, 0), QStringLiteral("marker"));
+
+    // The program goes on: once writable, a later save works.
+    QCOMPARE(::chmod(podIni.c_str(), 0644), 0);
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QCOMPARE(folder.read("pod.ini"), std::string("2\r\na.pod\r\nmusic.pod\r\n"));
+    QVERIFY(program.application.terminated());
+}
+
+void TestMainWindow::activationAfterReturnReloadsNothing()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    doubleClickAt(program, tableRowPoint(4)); // b.pod on; current row 4
+    const QStringList rows = program.rows();
+    QSignalSpy activations(&program.form1(), &ui::Form::activated);
+
+    bool checkedInside = false;
+    QTimer::singleShot(0, &program.form2(), [&] {
+        QVERIFY(!program.form1().isVisible());
+        QVERIFY(program.form2().isVisible());
+        QVERIFY(program.form2().isModal());
+        // Spoil what the activation writes, and change the folder: the return
+        // must rewrite the former and must not look at the latter.
+        program.table().setCell(0, 1, QStringLiteral("spoilt"));
+        program.form1().Image2->hide();
+        folder.write("new.pod", fixtures::MakeTrackArchive("New"));
+        QTest::mouseMove(&program.form2(), tamseltest::ReturnButton);
+        QVERIFY(!program.form2().Image2->isHidden());
+        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
+        checkedInside = true;
+    });
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::InformationButton);
+
+    QVERIFY(checkedInside);
+    QVERIFY(!program.form2().isVisible());
+    QVERIFY(program.form1().isVisible());
+    QCOMPARE(activations.count(), 1);
+    QCOMPARE(program.table().cell(0, 1), QStringLiteral("  Track Name"));
+    QVERIFY(!program.form1().Image2->isHidden());
+    QCOMPARE(program.rows(), rows);
+    QCOMPARE(program.table().currentRow(), 4);
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("4"));
+    QCOMPARE(program.form1().Label6->text(), QStringLiteral("1"));
+    QCOMPARE(Loaded, 1);
+    QVERIFY(!program.application.terminated());
+}
+
+void TestMainWindow::scrollBar_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("10 entries") << 10 << false;
+    QTest::newRow("11 entries") << 11 << true;
+}
+
+void TestMainWindow::scrollBar()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, shown);
+    fixtures::TempFolder folder;
+    std::vector<std::string> archives;
+    for (int i = 0; i < entries; ++i)
+        archives.push_back("p" + std::to_string(10 + i) + ".pod");
+    makeFolder(folder, "0", {}, archives);
+    Program program(folder);
+    QCOMPARE(program.table().rowCount(), entries + 1);
+    QCOMPARE(program.table().verticalScrollBar()->isVisible(), shown);
+    QCOMPARE(program.table().cellRect(1, 2).width() < 98, shown); // column 2 cut short
+}
+
+void TestMainWindow::counters_data()
+{
+    QTest::addColumn<std::string>("countLine");
+    QTest::addColumn<int>("toggles"); // double-clicks on row 1, a.pod
+    QTest::addColumn<QString>("mounted");
+    QTest::addColumn<QString>("available");
+
+    QTest::newRow("one digit") << std::string("1") << 0 << "1" << "0";
+    QTest::newRow("down to zero") << std::string("1") << 1 << "0" << "1";
+    // A negative count line reads no names: a.pod comes from the folder, unmounted.
+    QTest::newRow("negative") << std::string("-3") << 0 << "-3" << "4";
+    QTest::newRow("negative, toggled") << std::string("-3") << 1 << "-2" << "3";
+    QTest::newRow("two digits and negative") << std::string("12") << 0 << "12" << "-11";
+    QTest::newRow("widest") << std::string("-2147483647") << 0 << "-2147483647" << "-2147483648";
+    QTest::newRow("wrapped") << std::string("-2147483647") << 1 << "-2147483646" << "2147483647";
+}
+
+void TestMainWindow::counters()
+{
+    QFETCH(std::string, countLine);
+    QFETCH(int, toggles);
+    QFETCH(QString, mounted);
+    QFETCH(QString, available);
+    fixtures::TempFolder folder;
+    makeFolder(folder, countLine, {"a.pod"}, {"a.pod"});
+    Program program(folder);
+    for (int i = 0; i < toggles; ++i)
+        doubleClickAt(program, tableRowPoint(1));
+    QCOMPARE(program.form1().Label2->text(), mounted);
+    QCOMPARE(program.form1().Label6->text(), available);
+    QCOMPARE(rightEdge(*program.form1().Label2), 237);
+    QCOMPARE(rightEdge(*program.form1().Label6), 237);
+    QCOMPARE(program.form1().Label2->y(), 13);
+    QCOMPARE(program.form1().Label6->y(), 216);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
