@@ -5,6 +5,7 @@
 
 #include "ui/Picture.h"
 
+#include <QCloseEvent>
 #include <QImage>
 
 TForm2* Form2 = nullptr;
@@ -49,4 +50,12 @@ void TForm2::Image2Click(ui::Picture*)
     Image2->hide();
     Form1->show();
     close();
+}
+
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    Image2->hide();
+    if (Form1 && Form1->isHidden())
+        Form1->show();
+    Form::closeEvent(event);
 }

@@ -27,6 +27,12 @@ public:
     // Elements, from the bottom of the stacking order to the top.
     ui::Picture* Image1 = nullptr; // background with the title and the credit
     ui::Picture* Image2 = nullptr; // the return button, shown while hovered
+
+protected:
+    // Part 1.3 leaves open what other ways of closing the window do (a system
+    // close command); they bring the main window back as the return does, so
+    // that the program is never left without a window on the screen.
+    void closeEvent(QCloseEvent* event) override;
 };
 
 extern TForm2* Form2;

@@ -75,15 +75,18 @@ void Picture::paintEvent(QPaintEvent*)
 
 void Picture::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
     event->accept();
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        event->accept();
+        QWidget::mouseReleaseEvent(event);
         return;
     }
     const QPoint position = event->position().toPoint();

@@ -58,6 +58,7 @@ private slots:
     void clickOnBackgroundDoesNothing();
     void noKeyReturns();
     void secondOpeningStartsHidden();
+    void systemCloseBringsMainWindowBack();
 };
 
 void TestInformationWindow::layout()
@@ -258,6 +259,23 @@ void TestInformationWindow::secondOpeningStartsHidden()
     QVERIFY(program.form1().isVisible());
     QCOMPARE(program.form2().pos(), placeAfterFirst);
     QCOMPARE(Loaded, 1);
+}
+
+void TestInformationWindow::systemCloseBringsMainWindowBack()
+{
+    fixtures::TempFolder folder;
+    makeFolder(folder);
+    Program program(folder);
+    QSignalSpy activations(&program.form1(), &ui::Form::activated);
+    QVERIFY(whileOpen(program, [&] {
+        moveTo(program, QPoint(340, 200));
+        program.form2().close(); // as the window system's close command does
+    }));
+    QVERIFY(!program.form2().isVisible());
+    QVERIFY(program.form1().isVisible());
+    QCOMPARE(activations.count(), 1);
+    QVERIFY(!buttonShown(program));
+    QVERIFY(!program.application.terminated());
 }
 
 QTEST_MAIN(TestInformationWindow)

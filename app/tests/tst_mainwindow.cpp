@@ -66,6 +66,7 @@ private slots:
     void toggleTwiceRestores();
     void saveWritesAndEnds();
     void saveOnReadOnlyPodIni();
+    void closingWithoutSaveWritesNothing();
     void activationAfterReturnReloadsNothing();
     void scrollBar_data();
     void scrollBar();
@@ -337,6 +338,19 @@ void TestMainWindow::saveOnReadOnlyPodIni()
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QCOMPARE(folder.read("pod.ini"), std::string("2\r\na.pod\r\nmusic.pod\r\n"));
     QVERIFY(program.application.terminated());
+}
+
+void TestMainWindow::closingWithoutSaveWritesNothing()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    const std::string original = folder.read("pod.ini");
+    Program program(folder);
+    doubleClickAt(program, tableRowPoint(1));
+    program.form1().close(); // the Close item of the taskbar entry
+    QVERIFY(program.application.terminated());
+    QCOMPARE(program.application.run(), 0);
+    QCOMPARE(folder.read("pod.ini"), original);
 }
 
 void TestMainWindow::activationAfterReturnReloadsNothing()
