@@ -10,7 +10,6 @@
 // depends on the machine's timing, so a rerun with a seed repeats the same
 // delays, not necessarily the same interrupted instruction.
 
-#include "CrashLists.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/PosixFileSystem.h"
@@ -28,6 +27,17 @@
 
 namespace {
 
+// List k has 1 + k % 37 names, so consecutive lists differ in length and a
+// prefix or a mix of two lists can never pass for a whole one.
+std::vector<std::string> ListNumber(long k)
+{
+    std::vector<std::string> names;
+    const long count = 1 + k % 37;
+    for (long i = 0; i < count; ++i)
+        names.push_back("list" + std::to_string(k) + "-archive" + std::to_string(i) + ".pod");
+    return names;
+}
+
 long envNumber(const char* name, long fallback)
 {
     const char* value = std::getenv(name);
@@ -39,19 +49,34 @@ struct Child {
     int out = -1; // read end of the child's standard output
 };
 
+// The child: saves list after list into pod.ini in the folder, with the
+// product's file layer, and before each save writes the number of the list
+// it is about to save to `out`, so that the parent knows which two lists
+// pod.ini may hold when the kill lands. A fork without exec, so that a kill
+// costs no program start-up, which under the sanitizers would cost more than
+// the saves themselves.
+[[noreturn]] void saveForever(const std::string& folder, long first, int out)
+{
+    if (::chdir(folder.c_str()) != 0)
+        ::_exit(3);
+    mountlist::PosixFileSystem fs;
+    for (long k = first;; ++k) {
+        const std::string line = std::to_string(k) + "\n";
+        if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            ::_exit(4);
+        mountlist::WritePodList(fs, "pod.ini", ListNumber(k));
+    }
+}
+
 Child startChild(const std::string& folder, long first)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         throw std::runtime_error("pipe");
-    const std::string firstText = std::to_string(first);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
-        ::close(fds[1]);
-        ::execl(SAVE_CHILD_PATH, SAVE_CHILD_PATH, folder.c_str(), firstText.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+        saveForever(folder, first, fds[1]);
     }
     ::close(fds[1]);
     return {pid, fds[0]};
@@ -91,10 +116,10 @@ TEST(Crash, KilledSavesNeverLeaveAPartialList)
               << " kills\n";
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    // Up to 20 ms after the first announcement: one save costs a few ms with
+    // Up to 15 ms after the first announcement: one save costs a few ms with
     // its two fsyncs, so kills fall everywhere from before the first write to
     // well into later saves.
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
 
     fixtures::TempFolder folder;
     folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));

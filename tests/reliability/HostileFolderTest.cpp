@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <cctype>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <sys/socket.h>
@@ -72,6 +73,12 @@ struct Case {
 };
 
 const std::string Missing = "missing";
+
+// Names the case in test output, instead of its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 void makeFifo(const std::string& name)
 {
