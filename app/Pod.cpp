@@ -36,8 +36,9 @@ ui::Label* makeLabel(QWidget* parent, const QString& family, QRect place, ui::La
 
 } // namespace
 
-TForm1::TForm1()
+TForm1::TForm1(mountlist::FileSystem& fileSystem)
     : Form(QSize(ClientWidth, ClientHeight), Visibility::Shown)
+    , m_fileSystem(fileSystem)
 {
     Form1 = this;
     setWindowTitle(QString::fromLatin1(PodTexts::Caption));

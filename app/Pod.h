@@ -4,8 +4,8 @@
 // save button and the information button, over one background picture. Its
 // activation handler runs the load once (Part 1.1).
 
+#include "mountlist/FileSystem.h"
 #include "mountlist/MountList.h"
-#include "mountlist/PosixFileSystem.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -29,8 +29,9 @@ public:
 
     // Builds the window with its elements as Part 1.2 places them; it is marked
     // shown, so Application::createForm() shows and activates it at the end of
-    // its creation. Sets Form1.
-    TForm1();
+    // its creation. Sets Form1. The game folder is the current folder of the file
+    // system, which must outlive the window.
+    explicit TForm1(mountlist::FileSystem& fileSystem);
     ~TForm1() override;
 
     // Handlers, each named after its element and event.
@@ -59,7 +60,7 @@ private:
     void WriteCounters();
     QString CellText(int row, int column) const;
 
-    mountlist::PosixFileSystem m_fileSystem;
+    mountlist::FileSystem& m_fileSystem;
     mountlist::MountList m_mountList;
 };
 

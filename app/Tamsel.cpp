@@ -3,19 +3,21 @@
 #include "Pod.h"
 #include "pod2.h"
 
+#include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
 
-void CreateTamselWindows(ui::Application& application)
+void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem)
 {
     application.setTitle(QString::fromLatin1(ApplicationTitle));
-    application.createForm<TForm1>();
+    application.createForm<TForm1>(fileSystem);
     application.createForm<TForm2>();
 }
 
 int RunTamsel(int& argc, char** argv)
 {
+    mountlist::PosixFileSystem fileSystem;
     ui::Application application(argc, argv);
-    CreateTamselWindows(application);
+    CreateTamselWindows(application, fileSystem);
     application.run();
     return 0;
 }

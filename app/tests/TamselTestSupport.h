@@ -10,6 +10,8 @@
 #include "pod2.h"
 
 #include "fixtures/Fixtures.h"
+#include "mountlist/IoError.h"
+#include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
@@ -17,6 +19,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,16 +39,45 @@ inline const QPoint InformationButton(368, 16);
 inline const QPoint SaveButton(345, 262);
 inline const QPoint ReturnButton(340, 200);
 
+// The POSIX file layer, with a planned failure: opening the file of a given name
+// for reading fails with an IoError of a given code, a given number of times.
+class FailingFileSystem : public mountlist::PosixFileSystem {
+public:
+    void failOpening(std::string name, int code, int times = 1)
+    {
+        m_name = std::move(name);
+        m_code = code;
+        m_times = times;
+    }
+
+    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path) override
+    {
+        if (m_times > 0 && path == m_name) {
+            --m_times;
+            throw mountlist::IoError(m_code);
+        }
+        return PosixFileSystem::openForReading(path);
+    }
+
+private:
+    std::string m_name;
+    int m_code = 0;
+    int m_times = 0;
+};
+
 // The program started in a game folder: start-up steps 2 to 4 run in the
 // constructor, as far as Part 1.1 runs them before the event loop. Every message
 // box that comes up is recorded and dismissed.
 class Program {
 public:
-    explicit Program(const fixtures::TempFolder& folder)
+    explicit Program(const fixtures::TempFolder& folder,
+                     const std::function<void(FailingFileSystem&)>& plan = {})
         : m_current(folder.path())
     {
+        if (plan)
+            plan(fileSystem);
         Loaded = 0;
-        CreateTamselWindows(application);
+        CreateTamselWindows(application, fileSystem);
     }
 
     TForm1& form1() const { return *Form1; }
@@ -66,6 +98,7 @@ private:
     fixtures::CurrentFolder m_current;
 
 public:
+    FailingFileSystem fileSystem;
     uitest::ModalDialogWatcher watcher;
     ui::Application application;
 };

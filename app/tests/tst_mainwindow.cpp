@@ -67,6 +67,8 @@ private slots:
     void saveWritesAndEnds();
     void saveOnReadOnlyPodIni();
     void closingWithoutSaveWritesNothing();
+    void loadErrorShowsBoxAndLoadsAgainOnReturn_data();
+    void loadErrorShowsBoxAndLoadsAgainOnReturn();
     void activationAfterReturnReloadsNothing();
     void scrollBar_data();
     void scrollBar();
@@ -351,6 +353,53 @@ void TestMainWindow::closingWithoutSaveWritesNothing()
     QVERIFY(program.application.terminated());
     QCOMPARE(program.application.run(), 0);
     QCOMPARE(folder.read("pod.ini"), original);
+}
+
+void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn_data()
+{
+    QTest::addColumn<std::string>("failingFile");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("pod.ini held by another program") << std::string("pod.ini") << 32 << "I/O error 32.";
+    QTest::newRow("pod.ini not readable") << std::string("pod.ini") << 5 << "File access denied.";
+    QTest::newRow("probe of an archive") << std::string("b.pod") << 5 << "File access denied.";
+}
+
+void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
+{
+    QFETCH(std::string, failingFile);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder, [&](tamseltest::FailingFileSystem& fs) { fs.failOpening(failingFile, code); });
+
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QCOMPARE(program.dialogs().front().caption, QStringLiteral("Tamsel Manager"));
+    QCOMPARE(program.dialogs().front().text, text);
+    QCOMPARE(program.dialogs().front().icon, QMessageBox::Critical);
+    // The load stopped: empty rows, counters 0, the flag 0; the program goes on.
+    QCOMPARE(Loaded, 0);
+    QCOMPARE(program.table().rowCount(), 5);
+    QCOMPARE(program.rows(), (QStringList{"||", "||", "||", "||"}));
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("0"));
+    QVERIFY(!program.form1().Image2->isHidden());
+    QVERIFY(!program.application.terminated());
+    QVERIFY(Form2 != nullptr);
+
+    // The next activation, the return from the information window, loads again,
+    // and nothing is appended twice.
+    QTimer::singleShot(0, &program.form2(), [&] {
+        QTest::mouseMove(&program.form2(), tamseltest::ReturnButton);
+        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
+    });
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::InformationButton);
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QCOMPARE(Loaded, 1);
+    QCOMPARE(program.rows().size(), 5);
+    QCOMPARE(program.rows().first(), Yes + "| Alpine Run|a.pod");
+    QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
+    QCOMPARE(program.table().currentRow(), 1);
 }
 
 void TestMainWindow::activationAfterReturnReloadsNothing()
