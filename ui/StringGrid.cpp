@@ -315,9 +315,25 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const std::optional<int> row = rowAt(event->position().toPoint());
-    if (row && *row >= fixedRowCount())
-        moveSelection(m_currentRow, *row);
+    // Dragging past the top or the bottom of the scrollable rows scrolls one row
+    // per move; sideways, the row under the pointer's height counts.
+    const QPoint position = event->position().toPoint();
+    const QRect area = cellArea();
+    const int scrollTop = area.top() + fixedRowCount() * RowPitch;
+    int row = 0;
+    if (position.y() < scrollTop) {
+        row = m_topRow - 1;
+    } else if (position.y() > area.bottom()) {
+        row = m_topRow + fullyVisibleScrollRows();
+    } else {
+        const std::optional<int> under = rowAt(QPoint(area.left(), position.y()));
+        if (!under)
+            return;
+        row = *under;
+    }
+    row = std::clamp(row, fixedRowCount(), m_rowCount - 1);
+    moveSelection(m_currentRow, row);
+    scrollIntoView(m_anchorRow);
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event)

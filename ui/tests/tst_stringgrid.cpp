@@ -65,6 +65,8 @@ private slots:
     void scrollBar_data();
     void scrollBar();
     void scrolledHitTestAndKeys();
+    void dragPastTheBottomScrolls();
+    void wheelMovesTheCurrentRow();
     void colours();
     void textIndentAndClip();
     void hundredThousandRows();
@@ -322,6 +324,34 @@ void TestStringGrid::scrolledHitTestAndKeys()
     QCOMPARE(scene.grid->topRow(), 1);
     QCOMPARE(scene.grid->currentRow(), 22);
     QVERIFY(scene.grid->cellRect(22, 0).isEmpty());
+}
+
+void TestStringGrid::dragPastTheBottomScrolls()
+{
+    Scene scene(31);
+    QTest::mousePress(scene.grid, Qt::LeftButton, {}, rowPoint(2));
+    QTest::mouseMove(scene.grid, rowPoint(10));
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 10));
+    QTest::mouseMove(scene.grid, QPoint(100, 179)); // on the bottom border
+    QTest::mouseMove(scene.grid, QPoint(100, 178));
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 12));
+    QCOMPARE(scene.grid->topRow(), 3);
+    QTest::mouseMove(scene.grid, rowPoint(0)); // back up onto the header row
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 2));
+    QCOMPARE(scene.grid->topRow(), 2);
+    QTest::mouseRelease(scene.grid, Qt::LeftButton, {}, rowPoint(0));
+    QCOMPARE(scene.grid->currentRow(), 2);
+}
+
+void TestStringGrid::wheelMovesTheCurrentRow()
+{
+    Scene scene(31);
+    const QPoint at = rowPoint(3);
+    QWheelEvent down(at, scene.grid->mapToGlobal(at), {}, QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scene.grid, &down);
+    QCOMPARE(scene.grid->currentRow(), 4);
+    QCOMPARE(scene.grid->selectedRows(), std::make_pair(4, 4));
 }
 
 void TestStringGrid::colours()
