@@ -1,0 +1,179 @@
+#include "BenchSupport.h"
+
+#include "fixtures/Fixtures.h"
+#include "mountlist/IoError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path root()
+{
+    if (const char* shared = std::getenv("TAMSEL_BENCH_FOLDERS"); shared && *shared)
+        return shared;
+    static fixtures::TempFolder own;
+    return own.path();
+}
+
+fs::path makeFolder(const std::string& leaf, const fixtures::GameFolderOptions& options, bool emptyPodList)
+{
+    const fs::path folder = root() / leaf;
+    if (fs::exists(folder / "pod.ini"))
+        return folder;
+    fs::create_directories(folder);
+    fixtures::MakeGameFolder(folder, options);
+    if (emptyPodList) {
+        std::FILE* f = std::fopen((folder / "pod.ini").c_str(), "wb");
+        if (!f || std::fputs("0\r\n", f) < 0 || std::fclose(f) != 0)
+            throw std::runtime_error("cannot write pod.ini");
+    }
+    return folder;
+}
+
+bool isPod(std::string_view name)
+{
+    if (name.size() < 4)
+        return false;
+    const std::string_view ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'o' && (ext[3] | 0x20) == 'd';
+}
+
+std::uint32_t littleEndian(const unsigned char* bytes, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width; i-- > 0;)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+fixtures::GameFolderOptions optionsFor(std::size_t archives)
+{
+    fixtures::GameFolderOptions options;
+    options.archives = archives;
+    options.mountedShare = 0.5;
+    options.missing = archives ? 3 : 0;
+    options.unreadable = archives ? 2 : 0;
+    options.requiredPods = archives != 0;
+    return options;
+}
+
+} // namespace
+
+fs::path GameFolderFor(std::size_t archives)
+{
+    return makeFolder("n" + std::to_string(archives), optionsFor(archives), false);
+}
+
+fs::path UnlistedGameFolderFor(std::size_t archives)
+{
+    return makeFolder("e" + std::to_string(archives), optionsFor(archives), true);
+}
+
+fs::path TableGameFolderFor(std::size_t rows)
+{
+    // Seven required pods, then three missing names and two unreadable
+    // archives once there is room for them, then track archives.
+    const std::size_t extras = rows >= 12 ? 5 : 0;
+    fixtures::GameFolderOptions options = optionsFor(rows - 7 - extras);
+    options.requiredPods = true;
+    options.missing = extras ? 3 : 0;
+    options.unreadable = extras ? 2 : 0;
+    return makeFolder("t" + std::to_string(rows), options, false);
+}
+
+FloorResult RunFloor()
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(".");
+    if (!dir)
+        throw std::runtime_error("cannot list the folder");
+    while (dirent* d = ::readdir(dir)) {
+        if (isPod(d->d_name))
+            names.emplace_back(d->d_name);
+    }
+    ::closedir(dir);
+
+    FloorResult result;
+    for (const auto& name : names) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw std::runtime_error("cannot open " + name);
+        struct stat st;
+        ::fstat(fd, &st);
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        unsigned char buffer[91];
+        if (size >= 2 && ::pread(fd, buffer, 2, 0) == 2) {
+            const std::uint64_t field = 40 * (std::uint64_t { littleEndian(buffer, 2) } + 2);
+            if (field + 4 <= size && ::pread(fd, buffer, 4, static_cast<off_t>(field)) == 4) {
+                const std::uint64_t text = littleEndian(buffer, 4);
+                if (text + 200 < size && ::pread(fd, buffer, 91, static_cast<off_t>(text)) == 91)
+                    result.checksum += buffer[20];
+            }
+        }
+        ::close(fd);
+        ++result.archives;
+    }
+    return result;
+}
+
+std::vector<mountlist::FolderEntry> MemoryFileSystem::listFolder(const std::string& path)
+{
+    if (path != ".")
+        throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+    return std::move(listing);
+}
+
+mountlist::EntryKind MemoryFileSystem::kindOf(const std::string&)
+{
+    return mountlist::EntryKind::Missing;
+}
+
+std::unique_ptr<mountlist::InputFile> MemoryFileSystem::openForReading(const std::string&)
+{
+    throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+}
+
+void MemoryFileSystem::replaceFile(const std::string&, std::string_view)
+{
+    throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+}
+
+MergeInput MakeMergeInput(std::size_t archives)
+{
+    MergeInput input;
+    std::mt19937 random(7);
+    auto add = [&](std::string name, bool named) {
+        if (named)
+            input.names.push_back(name);
+        input.listing.push_back({std::move(name), mountlist::EntryKind::RegularFile, false});
+    };
+    for (const char* name : {"music.pod", "sound.pod", "ui.pod", "cockpit.pod", "truck.pod", "truck2.pod", "startup.pod"})
+        add(name, true);
+    for (std::size_t i = 0; i < archives; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "track%06zu.pod", i + 1);
+        add(name, random() % 2 == 0);
+    }
+    for (int i = 1; i <= 3; ++i)
+        input.names.push_back("lost0" + std::to_string(i) + ".pod");
+    input.listing.push_back({"pod.ini", mountlist::EntryKind::RegularFile, false});
+    std::shuffle(input.listing.begin(), input.listing.end(), random);
+    input.count = static_cast<std::int32_t>(input.names.size());
+    return input;
+}
+
+} // namespace bench

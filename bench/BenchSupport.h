@@ -1,0 +1,67 @@
+#pragma once
+
+#include "mountlist/FileSystem.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The archive counts every benchmark runs at.
+inline constexpr std::array<std::size_t, 3> Sizes = {1000, 10000, 100000};
+
+// A synthetic game folder with this many track archives: half of them named
+// in pod.ini, three names missing, two unreadable archives and the seven
+// required pods. Zero archives gives the empty game: a pod.ini with the
+// count 0 and nothing else, the baseline that memory is measured against.
+//
+// The folders live under $TAMSEL_BENCH_FOLDERS when it is set, so that
+// scripts/bench makes them once for all its programs; otherwise under a
+// temporary folder removed at exit. A folder already there is reused.
+std::filesystem::path GameFolderFor(std::size_t archives);
+
+// The same, but with an empty pod.ini (the count 0): every archive is
+// appended from the folder listing.
+std::filesystem::path UnlistedGameFolderFor(std::size_t archives);
+
+// A game folder whose mount list has exactly this many entries (at least
+// 7: the required pods), for the table figures.
+std::filesystem::path TableGameFolderFor(std::size_t rows);
+
+struct FloorResult {
+    std::size_t archives = 0;
+    std::uint64_t checksum = 0; // keeps the reads from being optimised away
+};
+
+// The least any load of the current folder has to do, in plain system
+// calls: list the folder, and for every *.pod in it open it, take its size,
+// read the record count, the position field and the 91 text bytes, and close
+// it. No sorting, no lookups, no strings kept beyond the listing.
+FloorResult RunFloor();
+
+// A file layer that hands out a prepared folder listing and finds only the
+// names in it, so the folder merge can be timed without the disk.
+class MemoryFileSystem final : public mountlist::FileSystem {
+public:
+    std::vector<mountlist::FolderEntry> listing;
+
+    std::vector<mountlist::FolderEntry> listFolder(const std::string& path) override;
+    mountlist::EntryKind kindOf(const std::string& path) override;
+    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path) override;
+    void replaceFile(const std::string& path, std::string_view content) override;
+};
+
+// Names as the synthetic game folder spells them, listed in a shuffled order
+// as a hashed directory returns them, and the half of them pod.ini names.
+struct MergeInput {
+    std::vector<mountlist::FolderEntry> listing;
+    std::vector<std::string> names;
+    std::int32_t count = 0;
+};
+MergeInput MakeMergeInput(std::size_t archives);
+
+} // namespace bench
