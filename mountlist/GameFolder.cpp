@@ -50,9 +50,15 @@ GameFolder::Folder* GameFolder::folder(const std::string& path)
     } else {
         try {
             entries = m_fs.listFolder(path);
-        } catch (const IoError&) {
-            // A subfolder that cannot be listed holds no file we can find,
-            // as the existence test would say of any of its names.
+        } catch (const IoError& error) {
+            // A subfolder that is not there, is no folder or may not be read
+            // holds no file we can find, as the existence test would say of
+            // any of its names. Any other failure (a read error of the disk)
+            // says nothing about the file, and taking it as missing would
+            // drop a mounted archive from the next save without a word.
+            if (error.code() != IoCode::FileNotFound && error.code() != IoCode::InvalidFilename
+                && error.code() != IoCode::AccessDenied)
+                throw;
             m_folders.emplace(path, nullptr);
             return nullptr;
         }

@@ -52,7 +52,8 @@ public:
 
     // The path under which the name is found as a regular file (not a folder,
     // FIFO, socket or device), or nothing. The empty name is never found.
-    // Throws IoError only when the game folder itself cannot be listed.
+    // Throws IoError when the game folder cannot be listed, or a folder on
+    // the way fails for another reason than being absent or unreadable.
     std::optional<std::string> resolveFile(std::string_view name);
 
     bool fileExists(std::string_view name) { return resolve(name, nullptr); }

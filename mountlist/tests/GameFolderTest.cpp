@@ -103,5 +103,28 @@ TEST(GameFolder, UnlistableGameFolderIsAnError)
     faults::disarm();
 }
 
+TEST(GameFolder, SubfolderThatCannotBeListed)
+{
+    TempFolder folder;
+    folder.write("sub/a.pod", "x");
+    CurrentFolder inside(folder.path());
+    PosixFileSystem fs;
+    // Absent or unreadable: the file is not found, as on Windows.
+    for (int error : {ENOENT, EACCES, ENOTDIR}) {
+        GameFolder game(fs);
+        EXPECT_FALSE(game.fileExists("a.txt")); // the game folder is listed now
+        faults::arm({1, error, false});
+        EXPECT_FALSE(game.fileExists("sub\\a.pod")) << "errno " << error;
+        faults::disarm();
+    }
+    // A read error says nothing about the file: it must not pass for "missing",
+    // or the next save would drop the archive silently.
+    GameFolder game(fs);
+    EXPECT_FALSE(game.fileExists("a.txt"));
+    faults::arm({1, EIO, false});
+    EXPECT_THROW(game.fileExists("sub\\a.pod"), IoError);
+    faults::disarm();
+}
+
 } // namespace
 } // namespace mountlist
