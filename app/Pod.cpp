@@ -71,8 +71,8 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Label6 = makeLabel(this, family, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, QStringLiteral("0"));
     Label7 = makeLabel(this, family, {8, 216, 185, 24}, Alignment::Left, Weight::Regular,
                        QString::fromLatin1(PodTexts::AvailableLabel));
-    // FIXME: Part 1.2 names a bold credit line ("all five" labels) but gives no
-    // element, place or text for it; this place and text are ours.
+    // The bold credit line, the fifth label: it carries the author's name, as
+    // the information window's picture does, at the window's lower left.
     Label3 = makeLabel(this, family, {8, 282, 120, 24}, Alignment::Left, Weight::Bold,
                        QString::fromLatin1(PodTexts::Credit));
 

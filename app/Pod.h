@@ -1,8 +1,8 @@
 #pragma once
 
-// The main window (Part 1.2): the table of pod archives, the two counters, the
+// The main window: the table of pod archives, the two counters, the
 // save button and the information button, over one background picture. Its
-// activation handler runs the load once (Part 1.1).
+// activation handler runs the load once.
 
 #include "mountlist/FileSystem.h"
 #include "mountlist/MountList.h"
@@ -16,7 +16,7 @@ class Picture;
 class StringGrid;
 } // namespace ui
 
-// The loaded flag of Part 1.1: 0 at start, set to 1 when a load completes and
+// The loaded flag: 0 at start, set to 1 when a load completes and
 // never set back. The missing-file stop and a load stopped by an error leave it 0.
 extern int Loaded;
 
@@ -27,7 +27,7 @@ public:
     static constexpr int ClientWidth = 394;
     static constexpr int ClientHeight = 318;
 
-    // Builds the window with its elements as Part 1.2 places them; it is marked
+    // Builds the window with its elements in their fixed places; it is marked
     // shown, so Application::createForm() shows and activates it at the end of
     // its creation. Sets Form1. The game folder is the current folder of the file
     // system, which must outlive the window.
@@ -66,7 +66,7 @@ private:
 
 extern TForm1* Form1;
 
-// The texts of Parts 1.1 and 1.2 that tests compare against.
+// The program's own texts, used exactly as they stand; tests compare against them.
 namespace PodTexts {
 inline constexpr const char* Caption = "Zarn Pod Manager";
 inline constexpr const char* MountedLabel = "POD Files Mounted...";

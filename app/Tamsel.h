@@ -1,6 +1,6 @@
 #pragma once
 
-// The start-up sequence of Part 1.1, in one place.
+// The start-up sequence, in one place: the order of its steps matters.
 
 namespace mountlist {
 class FileSystem;

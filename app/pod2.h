@@ -1,6 +1,6 @@
 #pragma once
 
-// The information window (Part 1.3): the title and credit picture, and a return
+// The information window: the title and credit picture, and a return
 // button that shows itself while the pointer is over its place.
 
 #include "ui/Form.h"
@@ -29,9 +29,9 @@ public:
     ui::Picture* Image2 = nullptr; // the return button, shown while hovered
 
 protected:
-    // Part 1.3 leaves open what other ways of closing the window do (a system
-    // close command); they bring the main window back as the return does, so
-    // that the program is never left without a window on the screen.
+    // Other ways of closing the window (a system close command) bring the main
+    // window back as the return does, so that the program is never left without
+    // a window on the screen.
     void closeEvent(QCloseEvent* event) override;
 };
 

@@ -15,7 +15,7 @@ namespace ui {
 
 class Form;
 
-// The application object (VCL's TApplication, as far as Part 1.1 needs it):
+// The application object (VCL's TApplication, as far as the program needs it):
 // initialisation, the title, window creation in order with the first window as the
 // main window, the event loop, the termination request, the notion of the active
 // form that drives activation events, and the one dispatch point through which every

@@ -13,7 +13,7 @@ class QScrollBar;
 
 namespace ui {
 
-// The string grid of Part 1.2 (VCL's TStringGrid with goRowSelect and
+// The main window's string grid (VCL's TStringGrid with goRowSelect and
 // goRangeSelect, no editing, no sizing or moving), custom-painted:
 //
 // - 4 columns of 57, 207, 98 and 64 pixels, rows 15 pixels high, 1-pixel lines after

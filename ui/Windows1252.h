@@ -14,7 +14,7 @@ namespace ui {
 // value, as Windows does. Never used to encode: names are written back as bytes.
 QString fromWindows1252(std::string_view bytes);
 
-// The period rule of the error box (Part 1.1): "." is appended when the message is
+// The period rule of the error box: "." is appended when the message is
 // not empty and the code of its last byte is greater than that of "." (0x2E).
 // Bytes compare unsigned, so a message ending in a byte of 0x80 or above gets one.
 std::string applyPeriodRule(std::string message);

@@ -66,7 +66,7 @@ private:
 };
 
 // The program started in a game folder: start-up steps 2 to 4 run in the
-// constructor, as far as Part 1.1 runs them before the event loop. Every message
+// constructor, as far as start-up runs them before the event loop. Every message
 // box that comes up is recorded and dismissed.
 class Program {
 public:
