@@ -130,30 +130,26 @@ TEST(ReadPodList, EveryPrefixOfAFileReadsWithoutError)
     }
 }
 
-TEST(ReadPodList, MissingFileIsFileNotFound)
+TEST(ReadPodList, UnopenableFilesAreErrors)
 {
     TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder.ini");
     CurrentFolder inside(folder.path());
     PosixFileSystem fs;
-    try {
-        ReadPodList(fs, "pod.ini");
-        FAIL() << "no error";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), 2);
-    }
-}
-
-TEST(ReadPodList, FolderIsRefusedAsAccessDenied)
-{
-    TempFolder folder;
-    std::filesystem::create_directory(folder.path() / "pod.ini");
-    CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
-    try {
-        ReadPodList(fs, "pod.ini");
-        FAIL() << "no error";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), 5);
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"missing.ini", 2},
+        {"folder.ini", 5}, // refused, never opened as a file
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadPodList(fs, c.name);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), c.code) << c.name;
+        }
     }
 }
 
