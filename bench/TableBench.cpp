@@ -110,10 +110,15 @@ Window& windowFor(Variant variant)
     return *g_window;
 }
 
+// Untimed frames first: the first benchmark of the process would otherwise
+// also pay for filling the glyph and style caches.
+constexpr int WarmUpFrames = 200;
+
 void Frame(benchmark::State& state, Variant variant)
 {
     Window& window = windowFor(variant);
-    window.paintFrame();
+    for (int i = 0; i < WarmUpFrames; ++i)
+        window.paintFrame();
     for (auto _ : state)
         window.paintFrame();
     state.counters["entries"] = static_cast<double>(window.entries());
@@ -122,7 +127,8 @@ void Frame(benchmark::State& state, Variant variant)
 void Toggle(benchmark::State& state, Variant variant)
 {
     Window& window = windowFor(variant);
-    window.toggle();
+    for (int i = 0; i < WarmUpFrames; ++i)
+        window.toggle();
     for (auto _ : state)
         window.toggle();
     state.counters["entries"] = static_cast<double>(window.entries());
