@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 namespace mountlist {
 
 namespace {
@@ -69,8 +68,8 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
             appended.push_back(&archive);
     };
     // Each archive's slot is fetched a few archives before it is looked at:
-    // once the index outgrows the cache, waiting on one lookup at a time
-    // made the merge of 100,000 archives 15 times slower than that of 10,000.
+    // once the index outgrows the cache, every lookup would otherwise wait on
+    // memory in turn, and the merge would slow down faster than it grows.
     constexpr std::size_t Ahead = 8;
     struct Pending {
         const std::string* archive;
