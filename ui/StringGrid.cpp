@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -36,6 +38,13 @@ StringGrid::StringGrid(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    // The classic flat bar of the Windows look, which the rest of the grid
+    // follows too; the default Fusion look paints its groove and thumb with
+    // gradients that cost more than all the rows of a frame together.
+    if (QStyle* flat = QStyleFactory::create(QStringLiteral("Windows"))) {
+        flat->setParent(m_scrollBar);
+        m_scrollBar->setStyle(flat);
+    }
     m_scrollBar->hide();
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_updatingScrollBar)
