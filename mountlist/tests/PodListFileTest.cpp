@@ -1,4 +1,5 @@
 #include "fixtures/Fixtures.h"
+#include "IoErrorCode.h"
 #include "mountlist/IoError.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/PosixFileSystem.h"
@@ -143,14 +144,8 @@ TEST(ReadPodList, UnopenableFilesAreErrors)
         {"missing.ini", 2},
         {"folder.ini", 5}, // refused, never opened as a file
     };
-    for (const auto& c : cases) {
-        try {
-            ReadPodList(fs, c.name);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const IoError& error) {
-            EXPECT_EQ(error.code(), c.code) << c.name;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(testing::IoErrorCode([&] { ReadPodList(fs, c.name); }), c.code) << c.name;
 }
 
 TEST(FormatPodList, ExactBytes)

@@ -1,5 +1,6 @@
 #include "CountingFileSystem.h"
 #include "fixtures/Fixtures.h"
+#include "IoErrorCode.h"
 #include "mountlist/IoError.h"
 #include "mountlist/TrackNameProbe.h"
 
@@ -143,14 +144,8 @@ TEST(ProbeTrackName, PlatformErrorsAreNotTheFailureOutcome)
         {"missing.pod", 2},
         {"dir.pod", 5},
     };
-    for (const auto& c : cases) {
-        try {
-            ProbeTrackName(fs, c.name);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const IoError& error) {
-            EXPECT_EQ(error.code(), c.code) << c.name;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(testing::IoErrorCode([&] { ProbeTrackName(fs, c.name); }), c.code) << c.name;
 }
 
 } // namespace
