@@ -27,15 +27,9 @@ bool LessNoCase(std::string_view a, std::string_view b);
 
 std::string FoldCase(std::string_view name);
 
-// Hash and equality for unordered containers keyed without regard to case.
+// A hash of a name that names equal without regard to case share.
 struct NoCaseHash {
-    using is_transparent = void;
     std::size_t operator()(std::string_view name) const noexcept;
-};
-
-struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return EqualNoCase(a, b); }
 };
 
 // A set of names compared without regard to case, held as indices into a
