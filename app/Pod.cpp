@@ -105,9 +105,16 @@ void TForm1::FormActivate(ui::Form*)
         MissingFileStop();
         return;
     }
-    // The list is replaced only when the whole load succeeded: an IoError leaves
-    // the window as it was and the flag at 0, and a later load appends nothing twice.
-    m_mountList = mountlist::LoadMountList(m_fileSystem);
+    // A load stopped in the probe pass still shows the list the merge built,
+    // which a save may write; the flag stays 0, and the load that runs at a
+    // later activation replaces that list whole.
+    try {
+        mountlist::LoadMountList(m_fileSystem, m_loaded);
+    } catch (...) {
+        if (m_loaded.PodListRead)
+            ShowMountList();
+        throw;
+    }
     Loaded = 1;
     ShowMountList();
 }
@@ -121,7 +128,7 @@ void TForm1::MissingFileStop()
 
 void TForm1::ShowMountList()
 {
-    Mounts->setRowCount(static_cast<int>(m_mountList.Entries.size()) + 1);
+    Mounts->setRowCount(static_cast<int>(m_loaded.List.Entries.size()) + 1);
     Mounts->setCurrentRow(1);
     Mounts->refresh();
     WriteCounters();
@@ -130,16 +137,16 @@ void TForm1::ShowMountList()
 
 void TForm1::WriteCounters()
 {
-    Label2->setText(QString::number(m_mountList.MountedCount));
-    Label6->setText(QString::number(m_mountList.AvailableCount));
+    Label2->setText(QString::number(m_loaded.List.MountedCount));
+    Label6->setText(QString::number(m_loaded.List.AvailableCount));
 }
 
 QString TForm1::CellText(int row, int column) const
 {
     const auto index = static_cast<std::size_t>(row - 1);
-    if (row < 1 || index >= m_mountList.Entries.size())
+    if (row < 1 || index >= m_loaded.List.Entries.size())
         return {};
-    const mountlist::PodEntry& entry = m_mountList.Entries[index];
+    const mountlist::PodEntry& entry = m_loaded.List.Entries[index];
     switch (column) {
     case 0: return ui::fromWindows1252(mountlist::MountedMark(entry.Mounted));
     case 1: return ui::fromWindows1252(entry.TrackName);
@@ -150,7 +157,7 @@ QString TForm1::CellText(int row, int column) const
 
 void TForm1::MountsDblClick(ui::StringGrid*)
 {
-    mountlist::ToggleMounted(m_mountList, Mounts->currentRow() - 1);
+    mountlist::ToggleMounted(m_loaded.List, Mounts->currentRow() - 1);
     Mounts->refresh();
     WriteCounters();
 }
@@ -159,7 +166,11 @@ void TForm1::Image2Click(ui::Picture*)
 {
     if (Image2->isHidden())
         return;
-    mountlist::SaveMountList(m_mountList, m_fileSystem);
+    // A list that no load could read from pod.ini holds nothing of the
+    // player's: writing it would replace their list with an empty one. The
+    // program ends as after a save, and pod.ini stays as it was.
+    if (m_loaded.PodListRead)
+        mountlist::SaveMountList(m_loaded.List, m_fileSystem, m_loaded.PodListPath);
     close();
 }
 

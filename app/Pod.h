@@ -5,7 +5,7 @@
 // activation handler runs the load once.
 
 #include "mountlist/FileSystem.h"
-#include "mountlist/MountList.h"
+#include "mountlist/Load.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -41,7 +41,7 @@ public:
     void Image3Click(ui::Picture* Sender);
 
     // The mount list the window shows and owns after the load.
-    const mountlist::MountList& mountList() const { return m_mountList; }
+    const mountlist::MountList& mountList() const { return m_loaded.List; }
 
     // Elements, from the bottom of the stacking order to the top.
     ui::Picture* Image1 = nullptr; // background, stretched
@@ -61,7 +61,7 @@ private:
     QString CellText(int row, int column) const;
 
     mountlist::FileSystem& m_fileSystem;
-    mountlist::MountList m_mountList;
+    mountlist::LoadedMountList m_loaded;
 };
 
 extern TForm1* Form1;

@@ -142,12 +142,42 @@ mountlist::EntryKind MemoryFileSystem::kindOf(const std::string&)
     return mountlist::EntryKind::Missing;
 }
 
-std::unique_ptr<mountlist::InputFile> MemoryFileSystem::openForReading(const std::string&)
+std::unique_ptr<mountlist::InputFile> MemoryFileSystem::openForReading(const std::string&, mountlist::Sharing)
 {
     throw mountlist::IoError(mountlist::IoCode::FileNotFound);
 }
 
-void MemoryFileSystem::replaceFile(const std::string&, std::string_view)
+std::string MemoryFileSystem::finalPath(const std::string& path)
+{
+    return path;
+}
+
+mountlist::FileFacts MemoryFileSystem::inspect(const std::string&)
+{
+    return {};
+}
+
+std::unique_ptr<mountlist::OutputFile> MemoryFileSystem::createNew(const std::string&)
+{
+    throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+}
+
+std::unique_ptr<mountlist::OutputFile> MemoryFileSystem::openForOverwrite(const std::string&)
+{
+    throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+}
+
+void MemoryFileSystem::renameOver(const std::string&, const std::string&)
+{
+    throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+}
+
+void MemoryFileSystem::remove(const std::string&)
+{
+    throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+}
+
+std::unique_ptr<mountlist::FolderHandle> MemoryFileSystem::openFolder(const std::string&)
 {
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }

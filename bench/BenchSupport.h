@@ -51,8 +51,16 @@ public:
 
     std::vector<mountlist::FolderEntry> listFolder(const std::string& path) override;
     mountlist::EntryKind kindOf(const std::string& path) override;
-    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path) override;
-    void replaceFile(const std::string& path, std::string_view content) override;
+    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path, mountlist::Sharing) override;
+
+    // Nothing is ever written: the benchmarks time the load alone.
+    std::string finalPath(const std::string& path) override;
+    mountlist::FileFacts inspect(const std::string& path) override;
+    std::unique_ptr<mountlist::OutputFile> createNew(const std::string& path) override;
+    std::unique_ptr<mountlist::OutputFile> openForOverwrite(const std::string& path) override;
+    void renameOver(const std::string& from, const std::string& to) override;
+    void remove(const std::string& path) override;
+    std::unique_ptr<mountlist::FolderHandle> openFolder(const std::string& path) override;
 };
 
 // Names as the synthetic game folder spells them, listed in a shuffled order

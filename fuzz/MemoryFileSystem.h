@@ -60,7 +60,7 @@ public:
         return m_files.count(path) ? mountlist::EntryKind::RegularFile : mountlist::EntryKind::Missing;
     }
 
-    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path) override
+    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path, mountlist::Sharing) override
     {
         auto it = m_files.find(path);
         if (it == m_files.end())
@@ -69,9 +69,54 @@ public:
         return std::make_unique<File>(*this, it->second);
     }
 
-    void replaceFile(const std::string& path, std::string_view content) override
+    // The save's primitives, as simple as the save lets them be: a written
+    // file appears at its close, a rename moves the bytes.
+    std::string finalPath(const std::string& path) override { return path; }
+
+    mountlist::FileFacts inspect(const std::string& path) override
     {
-        add(path, std::string(content));
+        mountlist::FileFacts facts;
+        if (m_files.count(path)) {
+            facts.kind = mountlist::EntryKind::RegularFile;
+            facts.writable = true;
+        }
+        return facts;
+    }
+
+    std::unique_ptr<mountlist::OutputFile> createNew(const std::string& path) override
+    {
+        if (m_files.count(path))
+            throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+        return std::make_unique<Output>(*this, path);
+    }
+
+    std::unique_ptr<mountlist::OutputFile> openForOverwrite(const std::string& path) override
+    {
+        if (!m_files.count(path))
+            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+        return std::make_unique<Output>(*this, path);
+    }
+
+    void renameOver(const std::string& from, const std::string& to) override
+    {
+        auto node = m_files.extract(from);
+        if (node.empty())
+            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+        m_files[to] = std::move(node.mapped());
+    }
+
+    void remove(const std::string& path) override
+    {
+        if (m_files.erase(path) == 0)
+            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+    }
+
+    std::unique_ptr<mountlist::FolderHandle> openFolder(const std::string&) override
+    {
+        struct Handle final : mountlist::FolderHandle {
+            void sync() override { }
+        };
+        return std::make_unique<Handle>();
     }
 
     std::size_t chunk = std::numeric_limits<std::size_t>::max(); // most bytes one sequential read returns
@@ -132,6 +177,26 @@ private:
         const Stored& m_stored;
         std::uint64_t m_pos = 0;
         bool m_closed = false;
+    };
+
+    class Output final : public mountlist::OutputFile {
+    public:
+        Output(MemoryFileSystem& owner, std::string path)
+            : m_owner(owner)
+            , m_path(std::move(path))
+        {
+        }
+        void write(std::string_view bytes) override { m_bytes.append(bytes); }
+        void reserve(std::uint64_t) override { }
+        void truncate(std::uint64_t size) override { m_bytes.resize(static_cast<std::size_t>(size)); }
+        void sync() override { }
+        void takeAttributesOf(const mountlist::FileFacts&) override { }
+        void close() override { m_owner.add(m_path, m_bytes); }
+
+    private:
+        MemoryFileSystem& m_owner;
+        std::string m_path;
+        std::string m_bytes;
     };
 
     std::map<std::string, Stored> m_files;

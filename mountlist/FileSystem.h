@@ -11,9 +11,12 @@
 namespace mountlist {
 
 // The platform's file and folder services, as far as the mount list needs
-// them. Every operation either succeeds or throws IoError with the code of
-// its failure; nothing is reported through return values. Paths are byte
-// strings taken as they are, relative to the current folder unless absolute.
+// them: small primitive operations, each either succeeding or throwing
+// IoError with the code of its failure; nothing is reported through return
+// values. What is built from them (the crash-safe replacement of pod.ini in
+// ReplaceFile.h, the folder snapshot in GameFolder.h) is portable and lives
+// in the core. Paths are byte strings taken as they are, relative to the
+// current folder unless absolute.
 
 enum class EntryKind {
     Missing,
@@ -28,6 +31,33 @@ struct FolderEntry {
     // Hidden or system files are not offered as archives, though a name that
     // pod.ini gives explicitly still finds them.
     bool hidden = false;
+};
+
+// What a save must know of the file it replaces.
+struct FileFacts {
+    EntryKind kind = EntryKind::Missing;
+    // Refused to everyone, whoever asks: the read-only attribute, or on POSIX
+    // a file without any write bit (root included, as on Windows).
+    bool readOnly = false;
+    // This process may open the file for writing.
+    bool writable = false;
+    // More than one name for the same file: replacing one name by a new file
+    // would split it from the others.
+    std::uint64_t links = 1;
+    // The owner, group and permissions in the platform's own terms, handed
+    // back unchanged to OutputFile::takeAttributesOf.
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint32_t mode = 0;
+};
+
+// What others may do with a file while it is open for reading.
+enum class Sharing {
+    // pod.ini: a game that holds it open for writing refuses the open (code
+    // 32) rather than letting the list be read half-written.
+    ReadersOnly,
+    // Pod archives: read without locking them against anyone.
+    Everyone,
 };
 
 // An open file, readable by position or sequentially. Destroying it closes the
@@ -49,6 +79,44 @@ public:
     virtual void close() = 0;
 };
 
+// A file open for writing from its start. Destroying it closes the file
+// without reporting; call close() to have a failure reported.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+
+    // Writes all of bytes at the current position; a short write is a full
+    // disk (code 101).
+    virtual void write(std::string_view bytes) = 0;
+
+    // Makes room on the disk for size bytes without changing the file's size
+    // or content, so that a full disk refuses before anything is overwritten.
+    // Where the file system cannot set room aside, nothing happens.
+    virtual void reserve(std::uint64_t size) = 0;
+
+    // Cuts the file to size bytes.
+    virtual void truncate(std::uint64_t size) = 0;
+
+    // Returns only once the file's content has reached the disk.
+    virtual void sync() = 0;
+
+    // Gives the file the owner, group and permissions of another. Code 5
+    // when the platform does not let this process give them.
+    virtual void takeAttributesOf(const FileFacts& facts) = 0;
+
+    virtual void close() = 0;
+};
+
+// An open folder, held so that renames in it can be made durable.
+class FolderHandle {
+public:
+    virtual ~FolderHandle() = default;
+
+    // Returns only once the folder's entries have reached the disk. A file
+    // system that cannot sync a folder at all gives nothing to wait for.
+    virtual void sync() = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -60,15 +128,35 @@ public:
     virtual EntryKind kindOf(const std::string& path) = 0;
 
     // Opens a regular file for reading; anything else is refused with code 5
-    // rather than opened, so that a FIFO can never block the program.
-    virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
+    // rather than opened, so that a FIFO can never block the program. Where
+    // the platform has no share modes, sharing changes nothing.
+    virtual std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) = 0;
 
-    // Replaces the whole content of a file so that a failure or a crash at any
-    // moment leaves either the old content or the new one in place, never a
-    // mix, a prefix or an empty file. A read-only file is refused with code 5
-    // before anything is written. When the path is a symbolic link, the file
-    // it points to is replaced and the link stays.
-    virtual void replaceFile(const std::string& path, std::string_view content) = 0;
+    // --- What the save is built from (ReplaceFile.h) ---
+
+    // The file a write to path reaches: path itself, or, where path is a
+    // symbolic link, the file at the end of its chain, so that the link
+    // survives a replacement.
+    virtual std::string finalPath(const std::string& path) = 0;
+
+    // What the save must know of a file; kind is Missing when there is none.
+    virtual FileFacts inspect(const std::string& path) = 0;
+
+    // Creates a file that must not exist yet, readable and writable by
+    // everyone the process's defaults allow. Code 5 when the folder refuses.
+    virtual std::unique_ptr<OutputFile> createNew(const std::string& path) = 0;
+
+    // Opens an existing regular file for writing, keeping its content until
+    // it is overwritten or cut.
+    virtual std::unique_ptr<OutputFile> openForOverwrite(const std::string& path) = 0;
+
+    // Renames from to to in one step, replacing to if it exists: no moment
+    // sees neither file.
+    virtual void renameOver(const std::string& from, const std::string& to) = 0;
+
+    virtual void remove(const std::string& path) = 0;
+
+    virtual std::unique_ptr<FolderHandle> openFolder(const std::string& path) = 0;
 };
 
 } // namespace mountlist

@@ -38,34 +38,23 @@ GameFolder::GameFolder(FileSystem& fs)
 {
 }
 
-GameFolder::Folder* GameFolder::folder(const std::string& path)
+GameFolder::Folder& GameFolder::folder(const std::string& path)
 {
     auto it = m_folders.find(path);
     if (it != m_folders.end())
-        return it->second.get();
-
-    std::vector<FolderEntry> entries;
-    if (path == CurrentFolder) {
-        entries = m_fs.listFolder(path);
-    } else {
-        try {
-            entries = m_fs.listFolder(path);
-        } catch (const IoError& error) {
-            // A subfolder that is not there, is no folder or may not be read
-            // holds no file we can find, as the existence test would say of
-            // any of its names. Any other failure (a read error of the disk)
-            // says nothing about the file, and taking it as missing would
-            // drop a mounted archive from the next save without a word.
-            if (error.code() != IoCode::FileNotFound && error.code() != IoCode::InvalidFilename
-                && error.code() != IoCode::AccessDenied)
-                throw;
-            m_folders.emplace(path, nullptr);
-            return nullptr;
-        }
-    }
+        return *it->second;
 
     auto result = std::make_unique<Folder>();
-    result->entries = std::move(entries);
+    try {
+        result->entries = m_fs.listFolder(path);
+    } catch (const IoError& error) {
+        // A folder that is not there or is no folder holds nothing, and one
+        // that may be entered but not read (execute without read permission)
+        // still lets each name be tested on its own. Any other failure says
+        // nothing about the files either: the direct test decides for them,
+        // and only the merge, which needs the listing, reports it.
+        result->listError = error.code();
+    }
     // The listing grew by doubling; the slack would be kept for the whole
     // load, at its peak, and can cost as much as the entries themselves.
     if (result->entries.capacity() - result->entries.size() > result->entries.size() / 8)
@@ -78,9 +67,17 @@ GameFolder::Folder* GameFolder::folder(const std::string& path)
     // Sorted order, and insert keeps the earlier: the first match wins.
     for (std::uint32_t i = 0; i < sorted.size(); ++i)
         result->index.insert(sorted[i].name, i, nameAt);
-    Folder* raw = result.get();
+    Folder& listed = *result;
     m_folders.emplace(path, std::move(result));
-    return raw;
+    return listed;
+}
+
+GameFolder::Folder& GameFolder::listedGameFolder()
+{
+    Folder& game = folder(CurrentFolder);
+    if (game.listError != 0 && game.listError != IoCode::AccessDenied)
+        throw IoError(game.listError);
+    return game;
 }
 
 const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)
@@ -126,7 +123,7 @@ bool GameFolder::isListedFile(std::string_view name)
 {
     if (name.empty() || name.find('/') != std::string_view::npos)
         return false;
-    const FolderEntry* entry = findExact(*folder(CurrentFolder), name);
+    const FolderEntry* entry = findExact(folder(CurrentFolder), name);
     return entry && entry->kind == EntryKind::RegularFile;
 }
 
@@ -146,8 +143,10 @@ bool GameFolder::resolve(std::string_view name, std::string* resolved)
     // On POSIX a backslash is an ordinary byte of a file name, so a file
     // that really is called "a\b.pod" is found under its own name first.
     if (name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos) {
-        const FolderEntry* entry = findExact(*folder(CurrentFolder), name);
-        if (entry && entry->kind == EntryKind::RegularFile) {
+        const Folder& game = folder(CurrentFolder);
+        const FolderEntry* entry = game.listError != 0 ? nullptr : findExact(game, name);
+        if (game.listError != 0 ? m_fs.kindOf(std::string(name)) == EntryKind::RegularFile
+                                : entry && entry->kind == EntryKind::RegularFile) {
             if (resolved)
                 resolved->assign(name);
             return true;
@@ -176,16 +175,34 @@ bool GameFolder::resolve(std::string_view name, std::string* resolved)
             path = join(path, part);
             continue;
         }
-        Folder* listed = folder(path);
-        if (!listed)
-            return false;
-        const FolderEntry* entry = find(*listed, part);
+        const Folder& listed = folder(path);
+        if (listed.listError != 0)
+            return resolveDirectly(path, name, i - part.size() - 1, resolved);
+        const FolderEntry* entry = find(listed, part);
         if (!entry)
             return false;
         path = join(path, entry->name);
         kind = entry->kind;
     }
     if (kind != EntryKind::RegularFile)
+        return false;
+    if (resolved)
+        *resolved = std::move(path);
+    return true;
+}
+
+bool GameFolder::resolveDirectly(const std::string& folder, std::string_view name, std::size_t i, std::string* resolved)
+{
+    std::string path = folder;
+    while (i < name.size()) {
+        std::size_t end = i;
+        while (end < name.size() && !isSeparator(name[end]))
+            ++end;
+        if (end > i)
+            path = join(path, name.substr(i, end - i));
+        i = end + 1;
+    }
+    if (m_fs.kindOf(path) != EntryKind::RegularFile)
         return false;
     if (resolved)
         *resolved = std::move(path);

@@ -32,8 +32,9 @@ public:
     // The game folder's files that match "*.pod" (the extension in any
     // letter case), sorted by LessNoCase. Folders, hidden files and anything
     // that is not a regular file are left out, and so are names holding a CR
-    // or a Ctrl-Z, which no pod.ini line can carry. Throws IoError when the
-    // folder cannot be listed.
+    // or a Ctrl-Z, which no pod.ini line can carry. A folder that may be
+    // entered but not listed has none to offer; any other failure to list it
+    // throws IoError, so that a disk error never passes for an empty folder.
     std::vector<std::string> podArchives();
 
     // The names podArchives() gives, in the same order, handed to f one by
@@ -41,7 +42,7 @@ public:
     template <class F>
     void forEachPodArchive(F&& f)
     {
-        for (const auto& entry : folder(CurrentFolderPath)->entries) {
+        for (const auto& entry : listedGameFolder().entries) {
             if (isPodArchive(entry))
                 f(entry.name);
         }
@@ -52,11 +53,16 @@ public:
 
     // The path under which the name is found as a regular file (not a folder,
     // FIFO, socket or device), or nothing. The empty name is never found.
-    // Throws IoError when the game folder cannot be listed, or a folder on
-    // the way fails for another reason than being absent or unreadable.
+    // Never throws: in a folder that cannot be listed, the rest of the name
+    // is tested directly, exactly as spelled.
     std::optional<std::string> resolveFile(std::string_view name);
 
     bool fileExists(std::string_view name) { return resolve(name, nullptr); }
+
+    // Throws what listing the game folder failed with, unless the folder
+    // simply may not be read: for operations that must not take a disk
+    // error for a missing file.
+    void requireListing() { listedGameFolder(); }
 
     // Whether the name is, exactly as spelled, a regular file of the game
     // folder itself, so that resolveFile would give the name back unchanged.
@@ -70,15 +76,22 @@ private:
         // since LessNoCase compares the folded bytes first, so the exact
         // spelling is found among them without a second index.
         NoCaseIndex index;
+        // Not 0 when the folder could not be listed: the code of the failure.
+        // Its names are then tested directly.
+        int listError = 0;
     };
 
-    // nullptr when the folder cannot be listed (a subfolder only).
-    Folder* folder(const std::string& path);
+    Folder& folder(const std::string& path);
+    // The game folder, for the merge: throws what its listing failed with,
+    // unless the folder simply may not be read.
+    Folder& listedGameFolder();
     static const FolderEntry* find(const Folder& folder, std::string_view part);
     static const FolderEntry* findExact(const Folder& folder, std::string_view part);
     static bool isPodArchive(const FolderEntry& entry);
     // resolveFile without building the path when path is nullptr.
     bool resolve(std::string_view name, std::string* path);
+    // The direct test of the parts of name from position i on, in folder.
+    bool resolveDirectly(const std::string& folder, std::string_view name, std::size_t i, std::string* path);
 
     FileSystem& m_fs;
     inline static const std::string CurrentFolderPath = ".";

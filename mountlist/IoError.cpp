@@ -30,12 +30,4 @@ std::string IoErrorMessage(int code)
     }
 }
 
-std::string ErrorBoxText(std::string_view message)
-{
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
-    return text;
-}
-
 } // namespace mountlist

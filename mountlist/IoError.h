@@ -45,9 +45,4 @@ inline constexpr int InvalidNumericInput = 106;
 // The message shown for an input/output error with the given code.
 std::string IoErrorMessage(int code);
 
-// The text of the error box for a message: a period is appended when the
-// message is not empty and its last character's code is above that of ".",
-// so "Disk full" gets one while "Done." or "Oops!" do not.
-std::string ErrorBoxText(std::string_view message);
-
 } // namespace mountlist

@@ -22,25 +22,34 @@ bool PodListExists(FileSystem& fs)
     return folder.fileExists(PodListName);
 }
 
-MountList LoadMountList(FileSystem& fs)
+void LoadMountList(FileSystem& fs, LoadedMountList& loaded)
 {
     GameFolder folder(fs);
     const auto path = folder.resolveFile(PodListName);
     if (!path)
         throw IoError(IoCode::FileNotFound);
     PodListContents contents = ReadPodList(fs, *path);
-    MountList list = BuildMountList(folder, std::move(contents.Names), contents.Count);
-    RunProbePass(folder, list);
-    return list;
+    loaded.List = BuildMountList(folder, std::move(contents.Names), contents.Count);
+    loaded.PodListRead = true;
+    loaded.PodListPath = *path;
+    RunProbePass(folder, loaded.List);
 }
 
-void SaveMountList(const MountList& list, FileSystem& fs)
+MountList LoadMountList(FileSystem& fs)
+{
+    LoadedMountList loaded;
+    LoadMountList(fs, loaded);
+    return std::move(loaded.List);
+}
+
+void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loadedFrom)
 {
     GameFolder folder(fs);
     const SaveSelection selection = SelectForSave(list, folder);
+    folder.requireListing();
     // Replace the pod.ini the game reads, whatever its letter case; create
     // one only if it has gone since the load.
-    const std::string path = folder.resolveFile(PodListName).value_or(PodListName);
+    const std::string path = folder.resolveFile(PodListName).value_or(loadedFrom);
     WritePodList(fs, path, selection.Names);
 }
 

@@ -9,14 +9,37 @@ namespace mountlist {
 // program has nothing to manage.
 bool PodListExists(FileSystem& fs);
 
-// The whole load: reads pod.ini, builds the mount list from it and the folder,
-// and puts in the track names. Returns the complete list or throws IoError;
-// a caller that keeps its list until this returns can never hold a half-built
-// one, so a load run again after a failure appends nothing twice.
+// What the main window holds of the load.
+struct LoadedMountList {
+    MountList List;
+    // A load has read pod.ini and built the list from it. Until then the
+    // list holds nothing of what the player had, and saving it would replace
+    // their list with an empty one.
+    bool PodListRead = false;
+    // Where the load found pod.ini, in the spelling the folder gave it.
+    std::string PodListPath;
+};
+
+// The load: reads pod.ini, builds the mount list from it and the folder, and
+// puts in the track names. The new list replaces the one held whole, so a
+// load run again after a failure never appends anything twice.
+//
+// Throws IoError. A failure while pod.ini is read or the folder listed leaves
+// `loaded` as it was. A failure in the probe pass stops it at that entry and
+// leaves the new list in place: every entry is there with its mark, its pod
+// name and both counters, those probed so far with their track names and the
+// others with the names the merge gave them, so that a save still keeps every
+// mounted entry whose file exists.
+void LoadMountList(FileSystem& fs, LoadedMountList& loaded);
+
+// The whole load into a fresh list; throws IoError on any failure.
 MountList LoadMountList(FileSystem& fs);
 
 // The save: selects the mounted entries whose files exist now and writes them
-// to pod.ini, crash-safely. Throws IoError, leaving pod.ini as it was.
-void SaveMountList(const MountList& list, FileSystem& fs);
+// to pod.ini (see ReplaceFile), in whatever letter case the folder spells it;
+// where the folder cannot say (it may not be read), to the file the load read.
+// Throws IoError, also when the game folder cannot be listed for another
+// reason than a refusal: a disk error must not pass for missing archives.
+void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loadedFrom = "pod.ini");
 
 } // namespace mountlist

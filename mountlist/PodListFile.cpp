@@ -1,6 +1,7 @@
 #include "PodListFile.h"
 
 #include "IoError.h"
+#include "ReplaceFile.h"
 
 #include <array>
 #include <cassert>
@@ -135,7 +136,7 @@ std::int32_t ConvertCount(std::string_view line)
 
 PodListContents ReadPodList(FileSystem& fs, const std::string& path)
 {
-    auto file = fs.openForReading(path);
+    auto file = fs.openForReading(path, Sharing::ReadersOnly);
     TextReader reader(*file);
 
     PodListContents contents;
@@ -176,7 +177,7 @@ std::string FormatPodList(const std::vector<std::string>& names)
 
 void WritePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names)
 {
-    fs.replaceFile(path, FormatPodList(names));
+    ReplaceFile(fs, path, FormatPodList(names));
 }
 
 } // namespace mountlist

@@ -50,8 +50,8 @@ PodListContents ReadPodList(FileSystem& fs, const std::string& path);
 // the file reads back to exactly these names.
 std::string FormatPodList(const std::vector<std::string>& names);
 
-// Replaces pod.ini with the count and the names, crash-safely (see
-// FileSystem::replaceFile). Throws IoError, leaving the file as it was.
+// Replaces pod.ini with the count and the names (see ReplaceFile). Throws
+// IoError.
 void WritePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names);
 
 } // namespace mountlist

@@ -1,13 +1,12 @@
 #include "PosixFileSystem.h"
 
-#include "FaultInjection.h"
 #include "IoError.h"
 
 #include <cerrno>
-#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -59,125 +58,59 @@ namespace {
     throw IoError(CodeForErrno(error));
 }
 
-// Every system call of the layer goes through these wrappers, so that the
-// fault-injection hook sees each one and EINTR is retried in one place.
-bool injected(faults::Op op)
+// Every call of this file that a signal can interrupt goes through here, so
+// that EINTR is retried in one place. close() is the exception: on Linux the
+// descriptor is gone even when it reports EINTR, and a retry could close a
+// descriptor another part of the program has just been given.
+template <class Call>
+auto retry(Call call)
 {
-    if (int error = faults::check(op)) {
-        errno = error;
-        return true;
-    }
-    return false;
-}
-
-int sysOpen(const char* path, int flags, mode_t mode = 0)
-{
-    if (injected(faults::Op::Open))
-        return -1;
-    int fd;
+    decltype(call()) result;
     do
-        fd = ::open(path, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+        result = call();
+    while (result == decltype(result)(-1) && errno == EINTR);
+    return result;
 }
 
-ssize_t sysPread(int fd, void* buffer, size_t size, off_t offset)
+void closeQuietly(int fd)
 {
-    if (injected(faults::Op::Read))
-        return -1;
-    ssize_t n;
-    do
-        n = ::pread(fd, buffer, size, offset);
-    while (n < 0 && errno == EINTR);
-    return n;
-}
-
-ssize_t sysRead(int fd, void* buffer, size_t size)
-{
-    if (injected(faults::Op::Read))
-        return -1;
-    ssize_t n;
-    do
-        n = ::read(fd, buffer, size);
-    while (n < 0 && errno == EINTR);
-    return n;
-}
-
-ssize_t sysWrite(int fd, const void* buffer, size_t size)
-{
-    if (injected(faults::Op::Write))
-        return -1;
-    ssize_t n;
-    do
-        n = ::write(fd, buffer, size);
-    while (n < 0 && errno == EINTR);
-    return n;
-}
-
-int sysFsync(int fd, faults::Op op)
-{
-    if (injected(op))
-        return -1;
-    int r;
-    do
-        r = ::fsync(fd);
-    while (r < 0 && errno == EINTR);
-    return r;
-}
-
-// close() is not retried on EINTR: on Linux the descriptor is gone either way.
-int sysClose(int fd)
-{
-    if (injected(faults::Op::Close)) {
-        int saved = errno;
+    if (fd >= 0)
         ::close(fd);
-        errno = saved;
-        return -1;
+}
+
+// Closes a descriptor on every path out of a function unless released.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
     }
-    return ::close(fd);
-}
+    ~Descriptor() { closeQuietly(m_fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
 
-int sysRename(const char* from, const char* to)
-{
-    if (injected(faults::Op::Rename))
-        return -1;
-    return ::rename(from, to);
-}
+    int get() const { return m_fd; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    // Closes and reports the failure; the descriptor is gone either way.
+    void close()
+    {
+        const int fd = release();
+        if (fd >= 0 && ::close(fd) != 0)
+            fail(errno);
+    }
 
-int sysStat(const char* path, struct stat* st)
-{
-    if (injected(faults::Op::Stat))
-        return -1;
-    return ::stat(path, st);
-}
+private:
+    int m_fd = -1;
+};
 
-int sysLstat(const char* path, struct stat* st)
-{
-    if (injected(faults::Op::Stat))
-        return -1;
-    return ::lstat(path, st);
-}
-
-int sysAccess(const char* path, int mode)
-{
-    if (injected(faults::Op::Stat))
-        return -1;
-    return ::access(path, mode);
-}
-
-int sysUnlink(const char* path)
-{
-    if (injected(faults::Op::Unlink))
-        return -1;
-    return ::unlink(path);
-}
-
-int sysFchmod(int fd, mode_t mode)
-{
-    if (injected(faults::Op::Chmod))
-        return -1;
-    return ::fchmod(fd, mode);
-}
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 EntryKind kindOfMode(mode_t mode)
 {
@@ -196,12 +129,6 @@ public:
     {
     }
 
-    ~PosixInputFile() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     std::uint64_t size() const override { return m_size; }
 
     void readAt(std::uint64_t offset, std::span<unsigned char> buffer) override
@@ -210,7 +137,9 @@ public:
         while (done < buffer.size()) {
             if (offset + done > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
                 throw IoError(IoCode::ReadBeyondEnd);
-            ssize_t n = sysPread(m_fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t n = retry([&] {
+                return ::pread(m_fd.get(), buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+            });
             if (n < 0)
                 fail(errno);
             if (n == 0)
@@ -221,108 +150,117 @@ public:
 
     std::size_t read(std::span<char> buffer) override
     {
-        ssize_t n = sysRead(m_fd, buffer.data(), buffer.size());
+        const ssize_t n = retry([&] { return ::read(m_fd.get(), buffer.data(), buffer.size()); });
         if (n < 0)
             fail(errno);
         return static_cast<std::size_t>(n);
     }
 
-    void close() override
+    void close() override { m_fd.close(); }
+
+private:
+    Descriptor m_fd;
+    std::uint64_t m_size = 0;
+};
+
+class PosixOutputFile final : public OutputFile {
+public:
+    explicit PosixOutputFile(int fd)
+        : m_fd(fd)
     {
-        if (m_fd < 0)
+    }
+
+    void write(std::string_view bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = retry([&] { return ::write(m_fd.get(), bytes.data() + done, bytes.size() - done); });
+            if (n < 0)
+                fail(errno);
+            if (n == 0)
+                throw IoError(IoCode::DiskFull);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void reserve(std::uint64_t size) override
+    {
+        if (size == 0 || size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
             return;
-        int fd = m_fd;
-        m_fd = -1;
-        if (sysClose(fd) != 0)
+        const int error = retry([&] { return ::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
+        if (error != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+            fail(errno);
+    }
+
+    void truncate(std::uint64_t size) override
+    {
+        if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            throw IoError(IoCode::InvalidFilename);
+        if (retry([&] { return ::ftruncate(m_fd.get(), static_cast<off_t>(size)); }) != 0)
+            fail(errno);
+    }
+
+    void sync() override
+    {
+        if (retry([&] { return ::fsync(m_fd.get()); }) != 0)
+            fail(errno);
+    }
+
+    void takeAttributesOf(const FileFacts& facts) override
+    {
+        struct stat own;
+        if (::fstat(m_fd.get(), &own) != 0)
+            fail(errno);
+        // Only a change needs the right to make it: a player saving their own
+        // file never asks for one.
+        if ((own.st_uid != facts.owner || own.st_gid != facts.group)
+            && retry([&] { return ::fchown(m_fd.get(), facts.owner, facts.group); }) != 0)
+            fail(errno);
+        // After the owner: giving a file away clears its set-user-ID bits.
+        if (retry([&] { return ::fchmod(m_fd.get(), static_cast<mode_t>(facts.mode)); }) != 0)
+            fail(errno);
+    }
+
+    void close() override { m_fd.close(); }
+
+private:
+    Descriptor m_fd;
+};
+
+class PosixFolderHandle final : public FolderHandle {
+public:
+    explicit PosixFolderHandle(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    // File systems that cannot sync a folder at all (EINVAL) give no
+    // durability to lose.
+    void sync() override
+    {
+        if (retry([&] { return ::fsync(m_fd.get()); }) != 0 && errno != EINVAL)
             fail(errno);
     }
 
 private:
-    int m_fd = -1;
-    std::uint64_t m_size = 0;
+    Descriptor m_fd;
 };
-
-// Closes a descriptor on every path out of a function unless released.
-class FdGuard {
-public:
-    explicit FdGuard(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FdGuard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-std::string parentFolder(const std::string& path)
-{
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path)
-{
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a save must replace: the path itself, or, when it is a symbolic
-// link, the file at the end of the chain, so that the link survives.
-std::string replacementTarget(const std::string& path)
-{
-    struct stat st;
-    if (sysLstat(path.c_str(), &st) != 0) {
-        // Only a missing file is certainly no link; guessing on any other
-        // failure could replace a link with a plain file.
-        if (errno == ENOENT)
-            return path;
-        fail(errno);
-    }
-    if (!S_ISLNK(st.st_mode))
-        return path;
-    std::error_code ec;
-    auto target = std::filesystem::canonical(path, ec);
-    if (ec)
-        throw IoError(CodeForErrno(ec.value()));
-    return target.string();
-}
 
 } // namespace
 
 std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path)
 {
-    if (injected(faults::Op::ListFolder))
-        fail(errno);
-    DIR* dir = ::opendir(path.c_str());
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
     if (!dir)
         fail(errno);
     std::vector<FolderEntry> entries;
-    const int dirFd = ::dirfd(dir);
+    const int dirFd = ::dirfd(dir.get());
     for (;;) {
         errno = 0;
-        dirent* d = ::readdir(dir);
+        const dirent* d = ::readdir(dir.get());
         if (!d) {
-            int error = errno;
-            ::closedir(dir);
-            if (error != 0)
-                fail(error);
+            if (errno != 0)
+                fail(errno);
             break;
         }
         std::string_view name = d->d_name;
@@ -357,105 +295,106 @@ std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path)
 EntryKind PosixFileSystem::kindOf(const std::string& path)
 {
     struct stat st;
-    if (sysStat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         return EntryKind::Missing;
     return kindOfMode(st.st_mode);
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path)
+std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path, Sharing)
 {
     // O_NONBLOCK keeps a FIFO swapped in since the folder was listed from
     // blocking the open; it has no effect on the regular files we go on with.
-    int fd = sysOpen(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    Descriptor fd(retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+    if (fd.get() < 0)
         fail(errno);
-    FdGuard guard(fd);
     struct stat st;
-    if (injected(faults::Op::Stat) || ::fstat(fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         fail(errno);
     if (!S_ISREG(st.st_mode))
         throw IoError(IoCode::AccessDenied);
-    return std::make_unique<PosixInputFile>(guard.release(), static_cast<std::uint64_t>(st.st_size));
+    return std::make_unique<PosixInputFile>(fd.release(), static_cast<std::uint64_t>(st.st_size));
 }
 
-// The save writes the new content to a temporary file beside the target,
-// forces it to disk, and renames it over the target, so that pod.ini is at
-// every moment either the old list or the new one. The temporary file has a
-// fixed name: a save killed half-way leaves at most that one file behind,
-// and the next save replaces it.
-void PosixFileSystem::replaceFile(const std::string& path, std::string_view content)
+std::string PosixFileSystem::finalPath(const std::string& path)
 {
-    const std::string target = replacementTarget(path);
-
-    struct stat old;
-    bool existed = sysStat(target.c_str(), &old) == 0;
-    if (!existed && errno != ENOENT)
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        // Only a missing file is certainly no link; guessing on any other
+        // failure could replace a link with a plain file.
+        if (errno == ENOENT)
+            return path;
         fail(errno);
-    if (existed) {
-        if (!S_ISREG(old.st_mode))
-            throw IoError(IoCode::AccessDenied);
-        // A file without any write bit is read-only for everyone, root
-        // included, as a read-only file is on Windows.
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw IoError(IoCode::AccessDenied);
-        if (sysAccess(target.c_str(), W_OK) != 0)
-            fail(errno);
     }
+    if (!S_ISLNK(st.st_mode))
+        return path;
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(path, ec);
+    if (ec)
+        fail(ec.value());
+    return target.string();
+}
 
-    const std::string folder = parentFolder(target);
-    // Opened before anything is written, so that the only step that can fail
-    // after the rename is the folder sync itself.
-    int dirFd = sysOpen(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+FileFacts PosixFileSystem::inspect(const std::string& path)
+{
+    FileFacts facts;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return facts;
         fail(errno);
-    FdGuard dirGuard(dirFd);
-    const std::string temp = (folder == "." && target.find('/') == std::string::npos ? std::string() : folder + "/")
-        + "." + baseName(target) + ".tamsel-save";
+    }
+    facts.kind = kindOfMode(st.st_mode);
+    facts.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        facts.writable = true;
+    else if (errno != EACCES && errno != EPERM && errno != EROFS)
+        fail(errno);
+    facts.links = st.st_nlink;
+    facts.owner = st.st_uid;
+    facts.group = st.st_gid;
+    facts.mode = st.st_mode & 07777;
+    return facts;
+}
 
-    if (sysUnlink(temp.c_str()) != 0 && errno != ENOENT)
-        fail(errno);
-    const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
-    int fd = sysOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+std::unique_ptr<OutputFile> PosixFileSystem::createNew(const std::string& path)
+{
+    const int fd = retry([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666); });
     if (fd < 0)
         fail(errno);
+    return std::make_unique<PosixOutputFile>(fd);
+}
 
-    // The clean-up is not routed through the hook: it is the one step whose
-    // failure leaves a stray temporary file, which the next save replaces.
-    auto abandon = [&](int error) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
-        fail(error);
-    };
-
-    // open() filtered the mode through the umask; the old file's bits win.
-    if (existed && sysFchmod(fd, mode) != 0)
-        abandon(errno);
-
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = sysWrite(fd, content.data() + done, content.size() - done);
-        if (n < 0)
-            abandon(errno);
-        if (n == 0)
-            abandon(ENOSPC);
-        done += static_cast<std::size_t>(n);
-    }
-    if (sysFsync(fd, faults::Op::Sync) != 0)
-        abandon(errno);
-    int closing = fd;
-    fd = -1;
-    if (sysClose(closing) != 0)
-        abandon(errno);
-    if (sysRename(temp.c_str(), target.c_str()) != 0)
-        abandon(errno);
-
-    // The rename is only durable once the folder is synced. If that fails the
-    // new list is already in place and cannot be taken back atomically, so
-    // the failure is reported and the user may save again. File systems that
-    // cannot sync a folder at all (EINVAL) give no durability to lose.
-    if (sysFsync(dirFd, faults::Op::SyncFolder) != 0 && errno != EINVAL)
+std::unique_ptr<OutputFile> PosixFileSystem::openForOverwrite(const std::string& path)
+{
+    Descriptor fd(retry([&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+    if (fd.get() < 0)
         fail(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        fail(errno);
+    if (!S_ISREG(st.st_mode))
+        throw IoError(IoCode::AccessDenied);
+    return std::make_unique<PosixOutputFile>(fd.release());
+}
+
+void PosixFileSystem::renameOver(const std::string& from, const std::string& to)
+{
+    if (retry([&] { return ::rename(from.c_str(), to.c_str()); }) != 0)
+        fail(errno);
+}
+
+void PosixFileSystem::remove(const std::string& path)
+{
+    if (retry([&] { return ::unlink(path.c_str()); }) != 0)
+        fail(errno);
+}
+
+std::unique_ptr<FolderHandle> PosixFileSystem::openFolder(const std::string& path)
+{
+    const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
+        fail(errno);
+    return std::make_unique<PosixFolderHandle>(fd);
 }
 
 } // namespace mountlist

@@ -10,8 +10,15 @@ class PosixFileSystem : public FileSystem {
 public:
     std::vector<FolderEntry> listFolder(const std::string& path) override;
     EntryKind kindOf(const std::string& path) override;
-    std::unique_ptr<InputFile> openForReading(const std::string& path) override;
-    void replaceFile(const std::string& path, std::string_view content) override;
+    std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
+
+    std::string finalPath(const std::string& path) override;
+    FileFacts inspect(const std::string& path) override;
+    std::unique_ptr<OutputFile> createNew(const std::string& path) override;
+    std::unique_ptr<OutputFile> openForOverwrite(const std::string& path) override;
+    void renameOver(const std::string& from, const std::string& to) override;
+    void remove(const std::string& path) override;
+    std::unique_ptr<FolderHandle> openFolder(const std::string& path) override;
 };
 
 // The IoError code for an errno value. See PosixFileSystem.cpp for the table.

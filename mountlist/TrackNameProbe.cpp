@@ -53,7 +53,7 @@ std::uint32_t littleEndian(const unsigned char* bytes, std::size_t width)
 
 std::optional<std::string> ProbeTrackName(FileSystem& fs, const std::string& path)
 {
-    auto archive = fs.openForReading(path);
+    auto archive = fs.openForReading(path, Sharing::Everyone);
     const std::uint64_t size = archive->size();
 
     // Each test comes before the read it guards, so no read leaves the archive.

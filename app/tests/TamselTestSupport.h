@@ -50,13 +50,13 @@ public:
         m_times = times;
     }
 
-    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path) override
+    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path, mountlist::Sharing sharing) override
     {
         if (m_times > 0 && path == m_name) {
             --m_times;
             throw mountlist::IoError(m_code);
         }
-        return PosixFileSystem::openForReading(path);
+        return PosixFileSystem::openForReading(path, sharing);
     }
 
 private:

@@ -69,6 +69,8 @@ private slots:
     void closingWithoutSaveWritesNothing();
     void loadErrorShowsBoxAndLoadsAgainOnReturn_data();
     void loadErrorShowsBoxAndLoadsAgainOnReturn();
+    void saveAfterStoppedLoad_data();
+    void saveAfterStoppedLoad();
     void activationAfterReturnReloadsNothing();
     void scrollBar_data();
     void scrollBar();
@@ -360,9 +362,24 @@ void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn_data()
     QTest::addColumn<std::string>("failingFile");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("pod.ini held by another program") << std::string("pod.ini") << 32 << "I/O error 32.";
-    QTest::newRow("pod.ini not readable") << std::string("pod.ini") << 5 << "File access denied.";
-    QTest::newRow("probe of an archive") << std::string("b.pod") << 5 << "File access denied.";
+    QTest::addColumn<QStringList>("rowsAfterStop");
+    QTest::addColumn<QString>("mountedAfterStop");
+    QTest::addColumn<QString>("availableAfterStop");
+    const QStringList emptyRows = {"||", "||", "||", "||"};
+    // The probe pass stops at b.pod: the list of the merge stays, with the
+    // track names probed before it.
+    const QStringList merged = {
+        Yes + "| Alpine Run|a.pod",
+        Yes + "| Required File, Dont Remove!|music.pod",
+        Yes + "|gone.pod|",
+        No + "|b.pod|b.pod",
+        No + "|bad.pod|bad.pod",
+    };
+    QTest::newRow("pod.ini held by another program")
+        << std::string("pod.ini") << 32 << "I/O error 32." << emptyRows << "0" << "0";
+    QTest::newRow("pod.ini not readable")
+        << std::string("pod.ini") << 5 << "File access denied." << emptyRows << "0" << "0";
+    QTest::newRow("probe of an archive") << std::string("b.pod") << 5 << "File access denied." << merged << "3" << "2";
 }
 
 void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
@@ -370,6 +387,9 @@ void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
     QFETCH(std::string, failingFile);
     QFETCH(int, code);
     QFETCH(QString, text);
+    QFETCH(QStringList, rowsAfterStop);
+    QFETCH(QString, mountedAfterStop);
+    QFETCH(QString, availableAfterStop);
     fixtures::TempFolder folder;
     makeMixedFolder(folder);
     Program program(folder, [&](tamseltest::FailingFileSystem& fs) { fs.failOpening(failingFile, code); });
@@ -378,11 +398,11 @@ void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
     QCOMPARE(program.dialogs().front().caption, QStringLiteral("Tamsel Manager"));
     QCOMPARE(program.dialogs().front().text, text);
     QCOMPARE(program.dialogs().front().icon, QMessageBox::Critical);
-    // The load stopped: empty rows, counters 0, the flag 0; the program goes on.
+    // The load stopped: the flag stays 0 and the program goes on.
     QCOMPARE(Loaded, 0);
-    QCOMPARE(program.table().rowCount(), 5);
-    QCOMPARE(program.rows(), (QStringList{"||", "||", "||", "||"}));
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("0"));
+    QCOMPARE(program.rows(), rowsAfterStop);
+    QCOMPARE(program.form1().Label2->text(), mountedAfterStop);
+    QCOMPARE(program.form1().Label6->text(), availableAfterStop);
     QVERIFY(!program.form1().Image2->isHidden());
     QVERIFY(!program.application.terminated());
     QVERIFY(Form2 != nullptr);
@@ -400,6 +420,32 @@ void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
     QCOMPARE(program.rows().first(), Yes + "| Alpine Run|a.pod");
     QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
     QCOMPARE(program.table().currentRow(), 1);
+}
+
+void TestMainWindow::saveAfterStoppedLoad_data()
+{
+    QTest::addColumn<std::string>("failingFile");
+    // pod.ini never read: nothing of the player's is in the list, so nothing
+    // is written. The probe stopped: every mounted entry with a file is kept.
+    QTest::addColumn<bool>("podIniKept");
+    QTest::newRow("pod.ini not readable") << std::string("pod.ini") << true;
+    QTest::newRow("probe of an archive") << std::string("b.pod") << false;
+}
+
+void TestMainWindow::saveAfterStoppedLoad()
+{
+    QFETCH(std::string, failingFile);
+    QFETCH(bool, podIniKept);
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    const std::string original = folder.read("pod.ini");
+    Program program(folder, [&](tamseltest::FailingFileSystem& fs) { fs.failOpening(failingFile, 5); });
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QVERIFY(program.application.terminated());
+    QCOMPARE(folder.read("pod.ini"), podIniKept ? original : std::string("2\r\na.pod\r\nmusic.pod\r\n"));
+    QCOMPARE(folder.entries(), (std::vector<std::string>{"a.pod", "b.pod", "bad.pod", "music.pod", "pod.ini"}));
 }
 
 void TestMainWindow::activationAfterReturnReloadsNothing()

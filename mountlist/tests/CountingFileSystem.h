@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/FileSystemWrapper.h"
 
 #include <map>
 #include <memory>
@@ -13,13 +14,18 @@ namespace mountlist::testing {
 // The real file layer, with a record of what was asked of it: which folders
 // were listed, which files opened, and every positioned read, so tests can
 // check how often and where the core touches the disk.
-class CountingFileSystem final : public FileSystem {
+class CountingFileSystem final : public FileSystemWrapper {
 public:
     struct Read {
         std::uint64_t offset;
         std::size_t size;
         std::uint64_t fileSize;
     };
+
+    CountingFileSystem()
+        : FileSystemWrapper(m_real)
+    {
+    }
 
     std::vector<FolderEntry> listFolder(const std::string& path) override
     {
@@ -33,20 +39,17 @@ public:
         return m_real.kindOf(path);
     }
 
-    std::unique_ptr<InputFile> openForReading(const std::string& path) override
+    std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override
     {
         opened.push_back(path);
-        return std::make_unique<File>(m_real.openForReading(path), *this);
-    }
-
-    void replaceFile(const std::string& path, std::string_view content) override
-    {
-        m_real.replaceFile(path, content);
+        sharings.push_back(sharing);
+        return std::make_unique<File>(m_real.openForReading(path, sharing), *this);
     }
 
     std::map<std::string, int> listings;
     int kindQueries = 0;
     std::vector<std::string> opened;
+    std::vector<Sharing> sharings; // of each file opened, in the same order
     std::vector<Read> reads;
     int closes = 0;
 

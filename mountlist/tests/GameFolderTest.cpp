@@ -1,6 +1,6 @@
 #include "CountingFileSystem.h"
 #include "fixtures/Fixtures.h"
-#include "mountlist/FaultInjection.h"
+#include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/GameFolder.h"
 #include "mountlist/IoError.h"
 
@@ -92,38 +92,55 @@ TEST(GameFolder, ListsEachFolderOnceForAnyNumberOfNames)
     EXPECT_EQ(fs.kindQueries, 0);
 }
 
-TEST(GameFolder, UnlistableGameFolderIsAnError)
+// A folder that cannot be listed, for whatever reason: each name in it is
+// then tested directly, exactly as spelled, and the existence test never
+// fails. Only the merge needs the listing; it reports every failure but the
+// one that means "may be entered, not read", where there is nothing to merge.
+TEST(GameFolder, FolderThatCannotBeListed)
 {
     TempFolder folder;
+    folder.write("a.pod", "x");
+    folder.write("sub/b.pod", "x");
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
-    GameFolder game(fs);
-    faults::arm({1, EIO, false}); // the listing is the first operation
-    EXPECT_THROW(game.podArchives(), IoError);
-    faults::disarm();
-}
-
-TEST(GameFolder, SubfolderThatCannotBeListed)
-{
-    TempFolder folder;
-    folder.write("sub/a.pod", "x");
-    CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
-    // Absent or unreadable: the file is not found, as on Windows.
-    for (int error : {ENOENT, EACCES, ENOTDIR}) {
-        GameFolder game(fs);
-        EXPECT_FALSE(game.fileExists("a.txt")); // the game folder is listed now
-        faults::arm({1, error, false});
-        EXPECT_FALSE(game.fileExists("sub\\a.pod")) << "errno " << error;
-        faults::disarm();
+    PosixFileSystem real;
+    testing::FaultyFileSystem fs(real);
+    const struct {
+        int code;
+        const char* what;
+        bool mergeThrows;
+    } failures[] = {
+        {IoCode::FileNotFound, "not found", true},
+        {IoCode::InvalidFilename, "no folder", true},
+        {IoCode::AccessDenied, "may not be read", false},
+        {1005, "read error", true},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        {
+            GameFolder game(fs);
+            fs.arm({1, f.code, true, testing::bit(testing::Op::ListFolder)});
+            EXPECT_TRUE(game.fileExists("a.pod"));
+            EXPECT_FALSE(game.fileExists("A.POD")) << "no listing, no other spelling";
+            EXPECT_FALSE(game.fileExists("sub")) << "a folder is no file";
+            EXPECT_EQ(game.resolveFile("sub\\b.pod"), std::optional<std::string>("sub/b.pod"));
+            EXPECT_FALSE(game.fileExists("gone.pod"));
+            if (f.mergeThrows)
+                EXPECT_THROW(game.podArchives(), IoError);
+            else
+                EXPECT_TRUE(game.podArchives().empty());
+            fs.disarm();
+        }
+        {
+            // Only the subfolder fails: the game folder's listing comes first.
+            GameFolder game(fs);
+            EXPECT_TRUE(game.fileExists("A.POD"));
+            fs.arm({1, f.code, true, testing::bit(testing::Op::ListFolder)});
+            EXPECT_TRUE(game.fileExists("SUB\\b.pod")) << "the folder's own listing finds SUB";
+            EXPECT_FALSE(game.fileExists("sub\\B.POD"));
+            EXPECT_EQ(game.podArchives(), std::vector<std::string> {"a.pod"});
+            fs.disarm();
+        }
     }
-    // A read error says nothing about the file: it must not pass for "missing",
-    // or the next save would drop the archive silently.
-    GameFolder game(fs);
-    EXPECT_FALSE(game.fileExists("a.txt"));
-    faults::arm({1, EIO, false});
-    EXPECT_THROW(game.fileExists("sub\\a.pod"), IoError);
-    faults::disarm();
 }
 
 } // namespace

@@ -32,27 +32,6 @@ TEST(IoError, MessagesByCode)
     }
 }
 
-TEST(IoError, ErrorBoxTextAppendsPeriodAfterCharactersAboveDot)
-{
-    const struct {
-        const char* message;
-        const char* text;
-    } cases[] = {
-        {"File access denied", "File access denied."},
-        {"I/O error 32", "I/O error 32."}, // a digit is above "."
-        {"Done.", "Done."},
-        {"Oops!", "Oops!"},
-        {"(see above)", "(see above)"},
-        {"trailing blank ", "trailing blank "},
-        {"ends in slash/", "ends in slash/."}, // "/" is 0x2F
-        {"ends in dash-", "ends in dash-"}, // "-" is 0x2D
-        {"", ""},
-        {"caf\xE9", "caf\xE9."}, // bytes above 0x7F are above "." too
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ErrorBoxText(c.message), c.text) << "message \"" << c.message << "\"";
-}
-
 TEST(IoError, ErrnoMapsToCodesWhoseMessagesFit)
 {
     const struct {

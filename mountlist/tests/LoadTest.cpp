@@ -1,11 +1,12 @@
 #include "CountingFileSystem.h"
 #include "fixtures/Fixtures.h"
-#include "mountlist/FaultInjection.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
+#include "mountlist/testing/FaultyFileSystem.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mountlist {
 namespace {
@@ -93,60 +94,169 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     EXPECT_EQ(again.Entries.size(), summary.files);
 }
 
-// A failure at any file operation of the load stops it with an error; the
-// caller's list is untouched because nothing is returned.
-TEST(Load, AFailureAtAnyStepIsAnErrorNeverAHalfList)
+struct Row {
+    std::string name;
+    bool mounted;
+    std::string trackName;
+    std::string podName;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& r)
+{
+    return out << "{" << r.name << ", " << (r.mounted ? "YES" : "No") << ", \"" << r.trackName << "\", " << r.podName
+               << "}";
+}
+
+std::vector<Row> rowsOf(const MountList& list)
+{
+    std::vector<Row> rows;
+    for (const auto& e : list.Entries)
+        rows.push_back({e.Name, e.Mounted, e.TrackName, e.PodName()});
+    return rows;
+}
+
+// A load stopped by an error: what the window then holds, and what the save
+// button writes. The save writes only a list built from pod.ini.
+TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
+{
+    const std::string podIni = MakePodList("3", {"a.pod", "b.pod", "c.pod"});
+    const std::vector<Row> merged = {
+        {"a.pod", true, " Alpha", "a.pod"},
+        {"b.pod", true, "b.pod", "b.pod"},
+        {"c.pod", true, "c.pod", "c.pod"},
+        {"d.pod", false, "d.pod", "d.pod"},
+    };
+    const struct {
+        const char* name;
+        int failingOpen; // pod.ini is opened first, then the archives in list order
+        int failingCode;
+        bool podListRead;
+        std::vector<Row> rows;
+        std::string savedPodIni; // what the save button leaves in pod.ini
+    } cases[] = {
+        {"b.pod may not be read", 3, IoCode::AccessDenied, true, merged, "3\r\na.pod\r\nb.pod\r\nc.pod\r\n"},
+        {"b.pod is held by another program", 3, IoCode::SharingViolation, true, merged,
+            "3\r\na.pod\r\nb.pod\r\nc.pod\r\n"},
+        {"pod.ini may not be read", 1, IoCode::AccessDenied, false, {}, podIni},
+        {"pod.ini is held by the game", 1, IoCode::SharingViolation, false, {}, podIni},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("pod.ini", podIni);
+        for (const char* name : {"a.pod", "b.pod", "c.pod", "d.pod"})
+            folder.write(name, MakeTrackArchive(std::string("Track ") + name));
+        folder.write("a.pod", MakeTrackArchive("Alpha"));
+        CurrentFolder inside(folder.path());
+        PosixFileSystem real;
+        testing::FaultyFileSystem fs(real);
+
+        LoadedMountList loaded;
+        fs.arm({c.failingOpen, c.failingCode, false, testing::bit(testing::Op::Open)});
+        try {
+            LoadMountList(fs, loaded);
+            ADD_FAILURE() << "the load went through";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), c.failingCode);
+        }
+        fs.disarm();
+        EXPECT_EQ(loaded.PodListRead, c.podListRead);
+        EXPECT_EQ(rowsOf(loaded.List), c.rows);
+        if (c.podListRead) {
+            EXPECT_EQ(loaded.List.MountedCount, 3);
+            EXPECT_EQ(loaded.List.AvailableCount, 1);
+        }
+        if (loaded.PodListRead)
+            SaveMountList(loaded.List, fs);
+        EXPECT_EQ(folder.read("pod.ini"), c.savedPodIni);
+
+        // The load at a later activation replaces the list; it never appends.
+        LoadMountList(fs, loaded);
+        EXPECT_TRUE(loaded.PodListRead);
+        ASSERT_EQ(loaded.List.Entries.size(), 4u);
+        EXPECT_EQ(loaded.List.Entries[1].TrackName, " Track b.pod");
+    }
+}
+
+// The two ways a player lost pod.ini with one click, tried with real file
+// modes as a player: an archive that may not be read stops the load, and a
+// pod.ini that may be written but not read is never read at all. The save
+// after either keeps the list the player had.
+TEST(Load, StoppedLoadAsThePlayer)
+{
+    const struct {
+        const char* name;
+        const char* unreadable;
+        int expectedCode;
+    } cases[] = {
+        {"an archive of mode 000", "b.pod", IoCode::AccessDenied},
+        {"pod.ini of mode 200", "pod.ini", IoCode::AccessDenied},
+    };
+    const std::string podIni = MakePodList("3", {"a.pod", "b.pod", "c.pod"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("pod.ini", podIni);
+        for (const char* name : {"a.pod", "b.pod", "c.pod"})
+            folder.write(name, MakeTrackArchive(name));
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            fixtures::GiveToPlayer(entry.path());
+        fixtures::GiveToPlayer(folder.path());
+        ASSERT_EQ(::chmod((folder.path() / c.unreadable).c_str(), std::string(c.unreadable) == "pod.ini" ? 0200 : 0), 0);
+        CurrentFolder inside(folder.path());
+        const int code = fixtures::RunAsPlayer([] {
+            PosixFileSystem fs;
+            LoadedMountList loaded;
+            int code = 0;
+            try {
+                LoadMountList(fs, loaded);
+            } catch (const IoError& error) {
+                code = error.code();
+            }
+            if (loaded.PodListRead)
+                SaveMountList(loaded.List, fs);
+            return code;
+        });
+        if (::geteuid() == 0) {
+            EXPECT_EQ(code, c.expectedCode);
+        }
+        ::chmod((folder.path() / c.unreadable).c_str(), 0644);
+        EXPECT_EQ(folder.read("pod.ini"), podIni);
+    }
+}
+
+// A game folder that may be entered but not listed: pod.ini and the
+// archives are found by their exact names, and a missing pod.ini is the
+// missing-file stop, not an error.
+TEST(Load, GameFolderThatCannotBeListed)
 {
     TempFolder folder;
-    folder.write("pod.ini", MakePodList("2", {"a.pod", "b.pod"}));
+    folder.write("pod.ini", MakePodList("2", {"a.pod", "B.POD"}));
     folder.write("a.pod", MakeTrackArchive("Alpha"));
     folder.write("b.pod", MakeTrackArchive("Beta"));
     folder.write("c.pod", MakeTrackArchive("Gamma"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        fixtures::GiveToPlayer(entry.path());
+    fixtures::GiveToPlayer(folder.path());
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0300), 0);
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
-    const auto reference = LoadMountList(fs);
-    int failures = 0;
-    for (int step = 1;; ++step) {
-        faults::arm({step, EIO, false});
-        try {
-            auto list = LoadMountList(fs);
-            faults::disarm();
-            EXPECT_EQ(list.Entries.size(), reference.Entries.size());
-            break;
-        } catch (const IoError& error) {
-            faults::disarm();
-            EXPECT_EQ(error.code(), 1000 + EIO) << "step " << step;
-            ++failures;
-        }
-        ASSERT_LT(step, 100);
-    }
-    EXPECT_GE(failures, 10); // pod.ini open, read, close; the listing; each archive's open and reads
-}
-
-TEST(Load, ArchiveThatVanishesBeforeItsProbeIsFileNotFound)
-{
-    TempFolder folder;
-    folder.write("pod.ini", MakePodList("1", {"a.pod"}));
-    folder.write("a.pod", MakeTrackArchive("Alpha"));
-    CurrentFolder inside(folder.path());
-
-    // The file layer removes the archive right after the folder is listed.
-    struct VanishingFileSystem : PosixFileSystem {
-        std::vector<FolderEntry> listFolder(const std::string& path) override
-        {
-            auto entries = PosixFileSystem::listFolder(path);
-            std::filesystem::remove("a.pod");
-            return entries;
-        }
-    };
-    VanishingFileSystem fs;
-    try {
-        LoadMountList(fs);
-        FAIL() << "no error";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), 2);
-        EXPECT_EQ(ErrorBoxText(error.message()), "File not found.");
-    }
+    const int code = fixtures::RunAsPlayer([] {
+        PosixFileSystem fs;
+        if (!PodListExists(fs))
+            return 1;
+        const MountList list = LoadMountList(fs);
+        // B.POD is found only through a listing; c.pod only by the merge.
+        if (list.Entries.size() != 2 || list.Entries[0].TrackName != " Alpha" || !list.Entries[1].PodName().empty())
+            return 2;
+        SaveMountList(list, fs);
+        ::unlink("pod.ini");
+        return PodListExists(fs) ? 3 : 0;
+    });
+    ::chmod(folder.path().c_str(), 0755);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folder's owner lists it anyway";
+    EXPECT_EQ(code, 0) << "1: pod.ini not found, 2: wrong list, 3: a missing pod.ini found";
 }
 
 } // namespace

@@ -1,19 +1,22 @@
-// Every file operation of the save and of the load fails in turn, once or
-// from then on, with each kind of error a disk gives. Nothing may be lost:
-// after a failed save pod.ini holds the old list (or, when only the folder
-// sync after the rename failed, the complete new one), no temporary file is
-// left, the error names the right cause, and the next save works. A failed
-// load changes nothing on disk and hands back no list at all.
+// Every primitive file operation of the save and of the load fails in turn,
+// once or from then on, with each kind of error a disk gives, through a test
+// file layer wrapped around the real one. Nothing may be lost: after a failed
+// save pod.ini holds the old list (or, when only the folder sync after the
+// rename failed, the complete new one), no temporary file is left unless the
+// clean-up itself failed, the error names the right cause, and the next save
+// works. A failed load changes nothing on disk and leaves the list within
+// what a save may safely write.
 
 #include "FolderSnapshot.h"
 #include "fixtures/Fixtures.h"
-#include "mountlist/FaultInjection.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/ReplaceFile.h"
+#include "mountlist/testing/FaultyFileSystem.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,29 +31,36 @@ using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
 using fixtures::TempFolder;
 using reliability::Snapshot;
+using testing::FaultyFileSystem;
+using testing::Op;
 
 struct ErrorCase {
-    int error;
-    const char* name;
     int code;
-    const char* boxText;
+    const char* name;
+    const char* message;
 };
 
 const ErrorCase Errors[] = {
-    {ENOSPC, "ENOSPC", IoCode::DiskFull, "Disk full."},
-    {EIO, "EIO", 1000 + EIO, "I/O error 1005."},
-    {EACCES, "EACCES", IoCode::AccessDenied, "File access denied."},
+    {IoCode::DiskFull, "disk full", "Disk full"},
+    {1005, "read error", "I/O error 1005"},
+    {IoCode::AccessDenied, "access denied", "File access denied"},
 };
 
 struct SaveScenario {
     const char* name;
     // Fills the folder and returns the path of the file that holds the list.
     std::function<std::string(const TempFolder&)> setUp;
+    // The save writes the old file in place: there a failure between the
+    // first write and the cut may leave other bytes, which must still read
+    // back as the old list or the new one.
+    ReplaceMethod method = ReplaceMethod::NewFile;
 };
 
-const std::string OldList = MakePodList("2", {"a.pod", "b.pod"});
+const std::vector<std::string> OldNames = {"a.pod", "b.pod"};
+const std::string OldList = MakePodList("2", OldNames);
 // The load marks a.pod and b.pod mounted; toggling c.pod on (index 2) and
 // a.pod off gives this list.
+const std::vector<std::string> NewNames = {"b.pod", "c.pod"};
 const std::string NewList = "2\r\nb.pod\r\nc.pod\r\n";
 
 void addArchives(const TempFolder& folder)
@@ -81,21 +91,37 @@ const SaveScenario SaveScenarios[] = {
             addArchives(folder);
             return std::string("POD.INI");
         }},
+    {"pod.ini with a second hard link, written in place",
+        [](const TempFolder& folder) {
+            // A longer old list, so that an uncut file holds more than the new one.
+            folder.write("pod.ini", OldList + "an old tail that the new list does not cover\r\n");
+            std::filesystem::create_hard_link(folder.path() / "pod.ini", folder.path() / "backup.ini");
+            addArchives(folder);
+            return std::string("pod.ini");
+        },
+        ReplaceMethod::InPlace},
 };
 
-MountList editedList()
+LoadedMountList editedList()
 {
     PosixFileSystem fs;
-    MountList list = LoadMountList(fs);
-    ToggleMounted(list, 0);
-    ToggleMounted(list, 2);
-    return list;
+    LoadedMountList loaded;
+    LoadMountList(fs, loaded);
+    ToggleMounted(loaded.List, 0);
+    ToggleMounted(loaded.List, 2);
+    return loaded;
+}
+
+bool contains(const std::vector<Op>& ops, Op op)
+{
+    return std::find(ops.begin(), ops.end(), op) != ops.end();
 }
 
 TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
 {
     int pointsTried = 0;
     int afterRename = 0;
+    int takenInPlace = 0;
     for (const auto& scenario : SaveScenarios) {
         for (const auto& e : Errors) {
             for (bool persistent : {false, true}) {
@@ -105,24 +131,24 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     TempFolder folder;
                     const std::string listFile = scenario.setUp(folder);
                     CurrentFolder inside(folder.path());
-                    PosixFileSystem fs;
-                    const MountList list = editedList();
+                    PosixFileSystem real;
+                    FaultyFileSystem fs(real);
+                    const LoadedMountList list = editedList();
                     const auto before = Snapshot(folder.path());
 
-                    faults::arm({step, e.error, persistent});
+                    fs.arm({step, e.code, persistent});
                     int code = 0;
-                    std::string boxText;
+                    std::string message;
                     try {
-                        SaveMountList(list, fs);
+                        SaveMountList(list.List, fs, list.PodListPath);
                     } catch (const IoError& error) {
                         code = error.code();
-                        boxText = ErrorBoxText(error.message());
+                        message = error.message();
                     }
-                    const int failures = faults::failuresInjected();
-                    const faults::Op failedOp = faults::firstFailedOp();
-                    faults::disarm();
+                    const std::vector<Op> failed = fs.failedOps();
+                    fs.disarm();
 
-                    if (failures == 0) {
+                    if (failed.empty()) {
                         // The save needs fewer operations than step: done.
                         EXPECT_EQ(code, 0);
                         EXPECT_EQ(folder.read(listFile), NewList);
@@ -130,32 +156,53 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                         break;
                     }
                     ++pointsTried;
-                    SCOPED_TRACE("step " + std::to_string(step) + " (" + faults::name(failedOp) + ")");
-                    ASSERT_NE(code, 0) << "an injected failure was not reported";
-                    EXPECT_EQ(code, e.code);
-                    EXPECT_EQ(boxText, e.boxText);
-
+                    SCOPED_TRACE("step " + std::to_string(step) + " (" + testing::name(failed.front()) + ")");
                     auto after = Snapshot(folder.path());
-                    if (failedOp == faults::Op::SyncFolder) {
+                    if (code == 0) {
+                        // A refusal to create the new file or to give it the
+                        // old owner sends the save to the old file itself.
+                        ++takenInPlace;
+                        EXPECT_EQ(e.code, IoCode::AccessDenied) << "a failure other than a refusal was swallowed";
+                        EXPECT_EQ(folder.read(listFile), NewList);
+                        EXPECT_FALSE(folder.exists(TemporaryNameFor(listFile)));
+                        continue;
+                    }
+                    EXPECT_EQ(code, e.code);
+                    EXPECT_EQ(message, e.message);
+
+                    if (failed.front() == Op::SyncFolder) {
                         // The rename is done and cannot be taken back; the
                         // new list is whole, and the failure is still shown.
                         ++afterRename;
                         EXPECT_EQ(folder.read(listFile), NewList);
                         after[listFile] = before.at(listFile);
                     }
+                    if (scenario.method == ReplaceMethod::InPlace) {
+                        const auto names = ReadPodList(real, listFile).Names;
+                        EXPECT_TRUE(names == OldNames || names == NewNames) << "pod.ini reads back as neither list";
+                        after[listFile] = before.at(listFile);
+                        after["backup.ini"] = before.at("backup.ini");
+                    }
+                    // Only a failed clean-up leaves the temporary file, and the
+                    // next save replaces it.
+                    if (contains(failed, Op::Remove))
+                        after.erase(TemporaryNameFor(listFile));
                     EXPECT_EQ(after, before) << "pod.ini changed or a file was left behind";
 
-                    SaveMountList(list, fs);
+                    SaveMountList(list.List, fs, list.PodListPath);
                     EXPECT_EQ(folder.read(listFile), NewList);
                     after = Snapshot(folder.path());
                     after[listFile] = before.at(listFile);
+                    if (scenario.method == ReplaceMethod::InPlace)
+                        after["backup.ini"] = before.at("backup.ini");
                     EXPECT_EQ(after, before) << "the following save left something behind";
                 }
             }
         }
     }
     std::cout << "save: " << pointsTried << " injected failures survived, " << afterRename
-              << " of them at the folder sync after the rename\n";
+              << " of them at the folder sync after the rename, " << takenInPlace
+              << " refusals answered by writing in place\n";
     RecordProperty("save_injection_points", pointsTried);
 }
 
@@ -167,33 +214,58 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
     folder.write("pod.ini", OldList);
     addArchives(folder);
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
-    const MountList list = editedList();
-    faults::arm({1, ENOSPC, true, faults::bit(faults::Op::Write) | faults::bit(faults::Op::Sync)});
+    PosixFileSystem real;
+    FaultyFileSystem fs(real);
+    const LoadedMountList list = editedList();
+    fs.arm({1, IoCode::DiskFull, true, testing::bit(Op::Write) | testing::bit(Op::Reserve) | testing::bit(Op::Sync)});
     try {
-        SaveMountList(list, fs);
+        SaveMountList(list.List, fs, list.PodListPath);
         ADD_FAILURE() << "the save reported success";
     } catch (const IoError& error) {
-        EXPECT_EQ(ErrorBoxText(error.message()), "Disk full.");
+        EXPECT_EQ(error.message(), "Disk full");
     }
     const MountList reloaded = LoadMountList(fs);
-    faults::disarm();
+    fs.disarm();
     ASSERT_EQ(reloaded.Entries.size(), 3u);
     EXPECT_TRUE(reloaded.Entries[0].Mounted && reloaded.Entries[1].Mounted && !reloaded.Entries[2].Mounted);
     EXPECT_EQ(reloaded.Entries[0].TrackName, " Alpha");
     EXPECT_EQ(folder.entries(), (std::vector<std::string> {"a.pod", "b.pod", "c.pod", "pod.ini"}));
 }
 
+bool sameEntry(const PodEntry& x, const PodEntry& y)
+{
+    return x.Name == y.Name && x.TrackName == y.TrackName && x.Mounted == y.Mounted && x.HasPodName == y.HasPodName;
+}
+
 bool sameList(const MountList& a, const MountList& b)
 {
-    if (a.MountedCount != b.MountedCount || a.AvailableCount != b.AvailableCount || a.Entries.size() != b.Entries.size())
-        return false;
-    for (std::size_t i = 0; i < a.Entries.size(); ++i) {
-        const auto &x = a.Entries[i], &y = b.Entries[i];
-        if (x.Name != y.Name || x.TrackName != y.TrackName || x.Mounted != y.Mounted || x.HasPodName != y.HasPodName)
-            return false;
+    return a.MountedCount == b.MountedCount && a.AvailableCount == b.AvailableCount
+        && std::equal(a.Entries.begin(), a.Entries.end(), b.Entries.begin(), b.Entries.end(), sameEntry);
+}
+
+// A load stopped in the probe pass: the whole list of the merge, nothing
+// appended twice, every pod name kept, the counters of the merge, and the
+// track names of the reference up to the entry that failed; from there on
+// each probed entry shows its name, as the merge left it.
+::testing::AssertionResult stoppedInProbePass(const MountList& list, const MountList& reference)
+{
+    if (list.MountedCount != reference.MountedCount || list.AvailableCount != reference.AvailableCount)
+        return ::testing::AssertionFailure() << "counters differ";
+    if (list.Entries.size() != reference.Entries.size())
+        return ::testing::AssertionFailure() << list.Entries.size() << " entries, not " << reference.Entries.size();
+    bool stopped = false;
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+        const PodEntry& e = list.Entries[i];
+        const PodEntry& r = reference.Entries[i];
+        if (e.Name != r.Name || e.Mounted != r.Mounted || e.HasPodName != r.HasPodName)
+            return ::testing::AssertionFailure() << "entry " << i << " is not the merge's";
+        const bool probed = e.HasPodName && !IsRequiredPod(e.Name);
+        if (probed && e.TrackName != r.TrackName && e.TrackName == e.Name)
+            stopped = true;
+        else if (e.TrackName != (stopped && probed ? e.Name : r.TrackName))
+            return ::testing::AssertionFailure() << "entry " << i << " shows \"" << e.TrackName << "\"";
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 // The load: pod.ini's open, reads and close, the folder listing, and each
@@ -208,51 +280,70 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
     folder.write("music.pod", "required, never probed");
     folder.write("short.pod", std::string(150, 'x'));
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
+    PosixFileSystem real;
+    FaultyFileSystem fs(real);
     const MountList reference = LoadMountList(fs);
     ASSERT_EQ(reference.Entries.size(), 6u);
     const auto before = Snapshot(folder.path());
 
-    MountList shown; // what a window would hold: a previous, different list
-    shown.Entries.push_back({"earlier.pod", " Earlier", true, true});
-    shown.MountedCount = 1;
-    const MountList earlier = shown;
+    LoadedMountList earlier; // what a window would hold: a previous, different list
+    earlier.List.Entries.push_back({"earlier.pod", " Earlier", true, true});
+    earlier.List.MountedCount = 1;
 
     int pointsTried = 0;
+    int stoppedInProbe = 0;
+    int byExactNames = 0;
     for (const auto& e : Errors) {
         for (bool persistent : {false, true}) {
             SCOPED_TRACE(std::string(e.name) + (persistent ? ", from then on" : ", once"));
             for (int step = 1;; ++step) {
                 ASSERT_LT(step, 200) << "the load never got past the armed step";
-                faults::arm({step, e.error, persistent});
+                LoadedMountList shown = earlier;
+                fs.arm({step, e.code, persistent});
                 int code = 0;
-                std::string boxText;
+                std::string message;
                 try {
-                    shown = LoadMountList(fs);
+                    LoadMountList(fs, shown);
                 } catch (const IoError& error) {
                     code = error.code();
-                    boxText = ErrorBoxText(error.message());
+                    message = error.message();
                 }
-                const int failures = faults::failuresInjected();
-                const faults::Op failedOp = faults::firstFailedOp();
-                faults::disarm();
-                if (failures == 0) {
+                const std::vector<Op> failed = fs.failedOps();
+                fs.disarm();
+                if (failed.empty()) {
                     EXPECT_EQ(code, 0);
-                    EXPECT_TRUE(sameList(shown, reference));
-                    shown = earlier;
+                    EXPECT_TRUE(shown.PodListRead);
+                    EXPECT_TRUE(sameList(shown.List, reference));
                     break;
                 }
                 ++pointsTried;
-                SCOPED_TRACE("step " + std::to_string(step) + " (" + faults::name(failedOp) + ")");
-                ASSERT_NE(code, 0) << "an injected failure was swallowed";
+                SCOPED_TRACE("step " + std::to_string(step) + " (" + testing::name(failed.front()) + ")");
+                if (code == 0) {
+                    // A game folder that may not be listed is loaded by the
+                    // exact names of pod.ini, with nothing to merge.
+                    ++byExactNames;
+                    EXPECT_EQ(failed.front(), Op::ListFolder) << "an injected failure was swallowed";
+                    EXPECT_EQ(e.code, IoCode::AccessDenied) << "an injected failure was swallowed";
+                    EXPECT_TRUE(shown.PodListRead);
+                    EXPECT_EQ(shown.List.Entries.size(), 4u);
+                    continue;
+                }
                 EXPECT_EQ(code, e.code);
-                EXPECT_EQ(boxText, e.boxText);
-                EXPECT_TRUE(sameList(shown, earlier)) << "a failed load replaced the list";
+                EXPECT_EQ(message, e.message);
+                if (shown.PodListRead) {
+                    ++stoppedInProbe;
+                    EXPECT_TRUE(stoppedInProbePass(shown.List, reference));
+                } else {
+                    EXPECT_TRUE(sameList(shown.List, earlier.List)) << "a load that read no pod.ini changed the list";
+                }
             }
         }
     }
+    EXPECT_GT(stoppedInProbe, 0);
     EXPECT_EQ(Snapshot(folder.path()), before) << "the load wrote something";
-    std::cout << "load: " << pointsTried << " injected failures, each stopped the load with its error\n";
+    std::cout << "load: " << pointsTried << " injected failures, each stopped the load with its error, "
+              << stoppedInProbe << " of them in the probe pass with the merged list kept; " << byExactNames
+              << " refused listings loaded by exact names\n";
     RecordProperty("load_injection_points", pointsTried);
 }
 

@@ -102,7 +102,7 @@ TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
         FAIL() << "a list larger than the free space was saved";
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), IoCode::DiskFull);
-        EXPECT_EQ(ErrorBoxText(error.message()), "Disk full.");
+        EXPECT_EQ(error.message(), "Disk full");
     }
     EXPECT_EQ(reliability::Snapshot(game), before) << "pod.ini changed or the temporary file stayed";
     EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, (std::vector<std::string> {"a.pod", "b.pod"}));

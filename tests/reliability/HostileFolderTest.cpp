@@ -124,23 +124,23 @@ std::vector<Case> cases()
         },
         std::vector<Row> {{"a.pod", false, " Alpha", true}}});
 
-    table.push_back({"pod.ini is one line of 100 MB",
+    table.push_back({"pod.ini is one line of 1 MB, many times the read buffer",
         [](const Game& f) {
-            f.write("pod.ini", "7" + std::string(100u << 20, 'x'));
+            f.write("pod.ini", "7" + std::string(1u << 20, 'x'));
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
         std::vector<Row> {{"a.pod", false, " Alpha", true}},
         [](const MountList& list) { EXPECT_EQ(list.MountedCount, 7); }});
 
-    table.push_back({"pod.ini holds one name of 100 MB",
+    table.push_back({"pod.ini holds one name of 1 MB",
         [](const Game& f) {
-            f.write("pod.ini", "1\r\n" + std::string(100u << 20, 'n') + ".pod\r\n");
+            f.write("pod.ini", "1\r\n" + std::string(1u << 20, 'n') + ".pod\r\n");
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
         {},
         [](const MountList& list) {
             ASSERT_EQ(list.Entries.size(), 2u);
-            EXPECT_EQ(list.Entries[0].Name.size(), (100u << 20) + 4);
+            EXPECT_EQ(list.Entries[0].Name.size(), (1u << 20) + 4);
             EXPECT_TRUE(list.Entries[0].Mounted);
             EXPECT_EQ(list.Entries[0].PodName(), "");
             EXPECT_EQ(list.Entries[1].TrackName, " Alpha");
@@ -265,14 +265,14 @@ std::vector<Case> cases()
             f.write("pod.ini", MakePodList("1", {"a.pod"}));
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
-        {}, {}, "File not found.", [] { fs::remove("a.pod"); }, {"a.pod"}});
+        {}, {}, "File not found", [] { fs::remove("a.pod"); }, {"a.pod"}});
 
     table.push_back({"an archive turns into a FIFO between the listing and the probe",
         [](const Game& f) {
             f.write("pod.ini", MakePodList("1", {"a.pod"}));
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
-        {}, {}, "File access denied.",
+        {}, {}, "File access denied",
         [] {
             fs::remove("a.pod");
             makeFifo("a.pod");
@@ -284,7 +284,7 @@ std::vector<Case> cases()
             f.write("pod.ini", MakePodList("1", {"a.pod"}));
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
-        {}, {}, "File access denied.",
+        {}, {}, "File access denied",
         [] {
             fs::remove("a.pod");
             fs::create_directory("a.pod");
@@ -355,7 +355,7 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
             if (c.check)
                 c.check(list);
         } catch (const IoError& error) {
-            EXPECT_EQ(ErrorBoxText(error.message()), c.stopsWith);
+            EXPECT_EQ(error.message(), c.stopsWith);
         }
     }
     auto after = reliability::Snapshot(outer.path());

@@ -1,0 +1,82 @@
+#pragma once
+
+// A file layer for tests that wraps another one and fails its Nth primitive
+// operation with a chosen code, to prove that no failure at any step of the
+// load or the save loses pod.ini. Nothing of it is in the product: the
+// product's code sees only a FileSystem.
+
+#include "FileSystemWrapper.h"
+
+#include <vector>
+
+namespace mountlist::testing {
+
+enum class Op {
+    ListFolder,
+    Open, // opening for reading, creating, opening for overwriting
+    Stat, // finalPath and inspect; kindOf never fails and is not counted
+    Read,
+    Write,
+    Reserve,
+    Truncate,
+    Sync,
+    Attributes, // giving a new file the old one's owner and permissions
+    Close,
+    Rename,
+    Remove,
+    OpenFolder,
+    SyncFolder,
+};
+
+inline constexpr int OpCount = 14;
+
+constexpr unsigned bit(Op op)
+{
+    return 1u << static_cast<unsigned>(op);
+}
+
+inline constexpr unsigned AllOps = (1u << OpCount) - 1;
+
+const char* name(Op op);
+
+struct FaultPlan {
+    int failAt = 0; // 1-based: the failAt-th operation counted from arming fails
+    int code = 0; // the IoError code the failing operation throws
+    bool persistent = false; // fail every counted operation from failAt on
+    unsigned ops = AllOps; // only operations of these kinds are counted and failed
+};
+
+class FaultyFileSystem final : public FileSystemWrapper {
+public:
+    using FileSystemWrapper::FileSystemWrapper;
+
+    void arm(const FaultPlan& plan);
+    void disarm();
+
+    // Operations counted since the last arm().
+    int operationsSeen() const { return m_seen; }
+    // The kinds of the operations failed since the last arm(), in order, so
+    // a test can tell which step a failure hit.
+    const std::vector<Op>& failedOps() const { return m_failed; }
+
+    std::vector<FolderEntry> listFolder(const std::string& path) override;
+    std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
+    std::string finalPath(const std::string& path) override;
+    FileFacts inspect(const std::string& path) override;
+    std::unique_ptr<OutputFile> createNew(const std::string& path) override;
+    std::unique_ptr<OutputFile> openForOverwrite(const std::string& path) override;
+    void renameOver(const std::string& from, const std::string& to) override;
+    void remove(const std::string& path) override;
+    std::unique_ptr<FolderHandle> openFolder(const std::string& path) override;
+
+    // Throws the planned IoError when this operation is the one to fail.
+    void check(Op op);
+
+private:
+    FaultPlan m_plan;
+    bool m_armed = false;
+    int m_seen = 0;
+    std::vector<Op> m_failed;
+};
+
+} // namespace mountlist::testing
