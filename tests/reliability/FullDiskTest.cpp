@@ -72,7 +72,10 @@ void fillUpTo(const std::filesystem::path& filler, std::size_t keep)
     ::close(fd);
 }
 
-TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
+// Both ways of saving: a new file renamed over pod.ini, and pod.ini written
+// in place (here because it has a second name), where the room is set aside
+// before a byte of the old list is overwritten.
+void fillAndSave(bool inPlace)
 {
     TempFolder mountPoint;
     MountedTmpfs tmpfs(mountPoint.path());
@@ -87,6 +90,8 @@ TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
         std::fwrite(oldList.data(), 1, oldList.size(), f);
         std::fclose(f);
     }
+    if (inPlace)
+        std::filesystem::create_hard_link(game / "pod.ini", game / "backup.ini");
     fillUpTo(game / "filler", 16 * 1024);
     const auto before = reliability::Snapshot(game);
 
@@ -113,6 +118,19 @@ TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
     std::filesystem::remove(game / "filler");
     WritePodList(fs, "pod.ini", names);
     EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, names);
+    if (inPlace) {
+        EXPECT_EQ(ReadPodList(fs, "backup.ini").Names, names);
+    }
+}
+
+TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
+{
+    fillAndSave(false);
+}
+
+TEST(FullDisk, ListWrittenInPlaceThatDoesNotFitKeepsTheOldOne)
+{
+    fillAndSave(true);
 }
 
 } // namespace
