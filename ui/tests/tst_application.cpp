@@ -5,7 +5,6 @@
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -193,10 +192,12 @@ void TestApplication::terminateBeforeRunReturnsAtOnce()
     app.createForm<CountingForm>(ui::Form::Visibility::Shown);
     app.terminate();
     QVERIFY(app.terminated());
-    QElapsedTimer timer;
-    timer.start();
+    // No loop runs: a posted event is still waiting when run() returns.
+    bool delivered = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { delivered = true; });
     QCOMPARE(app.run(), 0);
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!delivered);
 }
 
 void TestApplication::terminateWhileRunningEndsLoop()

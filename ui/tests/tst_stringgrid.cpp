@@ -1,6 +1,5 @@
 #include "ui/StringGrid.h"
 
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -414,8 +413,6 @@ void TestStringGrid::hundredThousandRows()
         ++calls;
         return QStringLiteral("row %1 column %2").arg(row).arg(column);
     });
-    QElapsedTimer timer;
-    timer.start();
     scene.grid->setRowCount(100001);
     scene.grid->setCurrentRow(1);
     calls = 0;
@@ -429,8 +426,9 @@ void TestStringGrid::hundredThousandRows()
     scene.grid->grab();
     QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(3));
     QCOMPARE(scene.grid->currentRow(), 50003);
+    calls = 0;
     scene.grid->grab();
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(calls <= 11 * 4, qPrintable(QString::number(calls)));
 }
 
 QTEST_MAIN(TestStringGrid)
