@@ -1,9 +1,11 @@
 #include "ModalDialogWatcher.h"
+#include "PeriodRuleCases.h"
 
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
+#include "ui/Windows1252.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -68,13 +70,10 @@ void TestApplication::dispatchShowsErrorBox_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("expected");
-
-    QTest::newRow("access denied") << QByteArray("File access denied") << QStringLiteral("File access denied.");
-    QTest::newRow("io error code") << QByteArray("I/O error 32") << QStringLiteral("I/O error 32.");
-    QTest::newRow("ends with period") << QByteArray("Already.") << QStringLiteral("Already.");
-    QTest::newRow("ends with blank") << QByteArray("blank ") << QStringLiteral("blank ");
-    QTest::newRow("empty") << QByteArray("") << QString();
-    QTest::newRow("cp1252 byte") << QByteArray("caf\xE9") << QStringLiteral("caf\u00E9.");
+    // The box shows the period rule's text, decoded from Windows-1252.
+    for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases)
+        QTest::newRow(c.name) << QByteArray(c.message.data(), qsizetype(c.message.size()))
+                              << ui::fromWindows1252(c.shown);
 }
 
 void TestApplication::dispatchShowsErrorBox()
