@@ -68,6 +68,7 @@ private slots:
     void wheelMovesTheCurrentRow();
     void colours();
     void textIndentAndClip();
+    void textInWindowTextColour();
     void hundredThousandRows();
 };
 
@@ -403,6 +404,26 @@ void TestStringGrid::textIndentAndClip()
     for (int x = 2 + 58; x < 2 + 58 + 40; ++x)
         for (int y = top; y < top + 15; ++y)
             QCOMPARE(image.pixelColor(x, y), Silver);
+}
+
+void TestStringGrid::textInWindowTextColour()
+{
+    // The system's window-text colour, whatever it is, not a fixed black.
+    Scene scene(3);
+    QPalette palette = scene.grid->palette();
+    palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    scene.grid->setPalette(palette);
+    scene.grid->setCellProvider([](int, int) { return QStringLiteral("HHHH"); });
+    scene.grid->setCurrentRow(1);
+    const QImage image = scene.grid->grab().toImage();
+    const QRect cell = scene.grid->cellRect(2, 1); // not selected
+    bool ink = false;
+    for (int y = cell.top(); y <= cell.bottom() && !ink; ++y)
+        for (int x = cell.left(); x <= cell.right() && !ink; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ink = pixel.red() > 150 && pixel.green() < 60 && pixel.blue() < 60;
+        }
+    QVERIFY(ink);
 }
 
 void TestStringGrid::hundredThousandRows()
