@@ -13,10 +13,10 @@ void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fi
     application.createForm<TForm2>();
 }
 
-int RunTamsel(int& argc, char** argv)
+int RunTamsel(const char* programName)
 {
     mountlist::PosixFileSystem fileSystem;
-    ui::Application application(argc, argv);
+    ui::Application application(programName);
     CreateTamselWindows(application, fileSystem);
     application.run();
     return 0;

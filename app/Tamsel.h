@@ -20,4 +20,4 @@ void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fi
 
 // The whole sequence: initialise, create the windows, run the event loop until a
 // termination request. The exit code is 0 in every case.
-int RunTamsel(int& argc, char** argv);
+int RunTamsel(const char* programName);

@@ -1,7 +1,8 @@
 #include "Tamsel.h"
 
-// Tamsel2: takes no command line; the game folder is the current folder.
-int main(int argc, char** argv)
+// Tamsel2: takes no command line; the game folder is the current folder. The
+// program's own name is all that goes on.
+int main(int, char** argv)
 {
-    return RunTamsel(argc, argv);
+    return RunTamsel(argv[0]);
 }

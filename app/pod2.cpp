@@ -14,8 +14,8 @@ TForm2::TForm2()
     : Form(QSize(ClientWidth, ClientHeight), Visibility::Hidden)
 {
     Form2 = this;
-    // Drawn nowhere; it names the window for the window system and the demo script.
-    setWindowTitle(QStringLiteral("Tamsel Manager Information"));
+    // No caption of its own: the task bar shows the application title while this
+    // window is open, as it does for the main window.
 
     Image1 = new ui::Picture(this);
     Image1->setGeometry(0, 0, 377, 233);

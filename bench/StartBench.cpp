@@ -68,7 +68,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
     long long start = realtimeNs();
     if (const char* t0 = std::getenv("TAMSEL_BENCH_T0"); t0 && *t0)
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // What RunTamsel does, with a watcher installed before the first window.
-    ui::Application application(argc, argv);
+    ui::Application application(argv[0]);
     mountlist::PosixFileSystem fileSystem;
     FirstFrame watcher(start);
     qApp->installEventFilter(&watcher);

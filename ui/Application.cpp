@@ -18,10 +18,13 @@ Application* s_instance = nullptr;
 
 } // namespace
 
-Application::Application(int& argc, char** argv)
-    : m_ownedApplication(QApplication::instance() ? nullptr : std::make_unique<QApplication>(argc, argv))
-    , m_title(QApplication::applicationName())
+Application::Application(const char* programName)
+    : m_programName(programName ? programName : "")
 {
+    m_argv = {m_programName.data(), nullptr};
+    if (!QApplication::instance())
+        m_ownedApplication = std::make_unique<QApplication>(m_argc, m_argv.data());
+    m_title = QApplication::applicationName();
     QApplication::setQuitOnLastWindowClosed(false);
     s_instance = this;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +26,10 @@ class Form;
 // belong to it and are destroyed with it, last created first.
 class Application {
 public:
-    // Initialises the layer, creating the QApplication from the command line.
-    Application(int& argc, char** argv);
+    // Initialises the layer, creating the QApplication. The program takes no
+    // command line, so Qt is given the program's name alone: none of Qt's own
+    // options (-platform, -style, -reverse) can change the program.
+    explicit Application(const char* programName);
     // Initialises the layer over a QApplication that already exists (tests).
     Application();
     ~Application();
@@ -84,6 +87,10 @@ private:
     void endModal(QEventLoop& loop);
     static void showError(const std::string& message);
 
+    // QApplication keeps references to its argc and argv for its whole life.
+    int m_argc = 1;
+    std::string m_programName;
+    std::array<char*, 2> m_argv{};
     std::unique_ptr<QApplication> m_ownedApplication;
     QString m_title;
     std::vector<std::unique_ptr<Form>> m_forms;

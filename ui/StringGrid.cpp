@@ -277,7 +277,8 @@ void StringGrid::paintRow(QPainter& painter, int row, int top) const
     const auto [firstSelected, lastSelected] = selectedRows();
     const bool selected = !header && row >= firstSelected && row <= lastSelected;
     const QColor background = header ? HeaderColour : selected ? palette().color(QPalette::Highlight) : DataColour;
-    const QColor textColour = selected ? palette().color(QPalette::HighlightedText) : QColor(Qt::black);
+    const QColor textColour = selected ? palette().color(QPalette::HighlightedText)
+                                       : palette().color(QPalette::WindowText);
     const QColor lineColour = header ? HeaderLineColour : DataLineColour;
 
     for (int column = 0; column < ColumnCount; ++column) {

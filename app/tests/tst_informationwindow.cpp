@@ -70,6 +70,9 @@ void TestInformationWindow::layout()
     QVERIFY(!form.isVisible());
     QCOMPARE(form.size(), QSize(377, 234));
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    // No caption of its own: the window system shows the application title.
+    QCOMPARE(form.windowTitle(), QString());
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tamsel Manager"));
     QCOMPARE(form.Image1->geometry(), QRect(0, 0, 377, 233));
     QCOMPARE(form.Image1->image().size(), QSize(377, 233));
     QCOMPARE(form.Image1->scaling(), ui::Picture::Scaling::Unscaled);

@@ -131,7 +131,7 @@ private:
 
 // Tamsel2 started in a folder on a 1024 x 768 VNC display.
 struct RunningProgram {
-    explicit RunningProgram(const fixtures::TempFolder& folder)
+    explicit RunningProgram(const fixtures::TempFolder& folder, const QStringList& arguments = {})
         : port(freePort())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -141,7 +141,7 @@ struct RunningProgram {
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(folder.path().string()));
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TAMSEL2_PATH), {});
+        process.start(QStringLiteral(TAMSEL2_PATH), arguments);
     }
     ~RunningProgram()
     {
@@ -176,6 +176,7 @@ class TestTamsel2 : public QObject {
 private slots:
     void missingPodIniStops_data();
     void missingPodIniStops();
+    void saveWritesAndEnds_data();
     void saveWritesAndEnds();
 };
 
@@ -210,14 +211,26 @@ void TestTamsel2::missingPodIniStops()
     QCOMPARE(folder.entries(), before); // no pod.ini created, nothing else written
 }
 
+void TestTamsel2::saveWritesAndEnds_data()
+{
+    // The program takes no command line: Qt's own options change nothing. Had
+    // "-platform offscreen" reached Qt, there would be no display to click on.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-style Fusion") << QStringList{"-style", "Fusion"};
+}
+
 void TestTamsel2::saveWritesAndEnds()
 {
+    QFETCH(QStringList, arguments);
     fixtures::TempFolder folder;
     folder.write("pod.ini", fixtures::MakePodList("5", {"a.pod", "gone.pod"}));
     folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
     folder.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
 
-    RunningProgram program(folder);
+    RunningProgram program(folder, arguments);
     QVERIFY(program.process.waitForStarted());
     QVERIFY(program.vnc.connect(program.port, 10000));
     QVERIFY(!program.process.waitForFinished(500));

@@ -1,11 +1,12 @@
 #include "ModalDialogWatcher.h"
+#include "PeriodRuleCases.h"
 
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
+#include "ui/Windows1252.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -69,13 +70,10 @@ void TestApplication::dispatchShowsErrorBox_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("expected");
-
-    QTest::newRow("access denied") << QByteArray("File access denied") << QStringLiteral("File access denied.");
-    QTest::newRow("io error code") << QByteArray("I/O error 32") << QStringLiteral("I/O error 32.");
-    QTest::newRow("ends with period") << QByteArray("Already.") << QStringLiteral("Already.");
-    QTest::newRow("ends with blank") << QByteArray("blank ") << QStringLiteral("blank ");
-    QTest::newRow("empty") << QByteArray("") << QString();
-    QTest::newRow("cp1252 byte") << QByteArray("caf\xE9") << QStringLiteral("caf\u00E9.");
+    // The box shows the period rule's text, decoded from Windows-1252.
+    for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases)
+        QTest::newRow(c.name) << QByteArray(c.message.data(), qsizetype(c.message.size()))
+                              << ui::fromWindows1252(c.shown);
 }
 
 void TestApplication::dispatchShowsErrorBox()
@@ -193,10 +191,12 @@ void TestApplication::terminateBeforeRunReturnsAtOnce()
     app.createForm<CountingForm>(ui::Form::Visibility::Shown);
     app.terminate();
     QVERIFY(app.terminated());
-    QElapsedTimer timer;
-    timer.start();
+    // No loop runs: a posted event is still waiting when run() returns.
+    bool delivered = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { delivered = true; });
     QCOMPARE(app.run(), 0);
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!delivered);
 }
 
 void TestApplication::terminateWhileRunningEndsLoop()

@@ -1,6 +1,5 @@
 #include "ui/StringGrid.h"
 
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +68,7 @@ private slots:
     void wheelMovesTheCurrentRow();
     void colours();
     void textIndentAndClip();
+    void textInWindowTextColour();
     void hundredThousandRows();
 };
 
@@ -406,6 +406,26 @@ void TestStringGrid::textIndentAndClip()
             QCOMPARE(image.pixelColor(x, y), Silver);
 }
 
+void TestStringGrid::textInWindowTextColour()
+{
+    // The system's window-text colour, whatever it is, not a fixed black.
+    Scene scene(3);
+    QPalette palette = scene.grid->palette();
+    palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    scene.grid->setPalette(palette);
+    scene.grid->setCellProvider([](int, int) { return QStringLiteral("HHHH"); });
+    scene.grid->setCurrentRow(1);
+    const QImage image = scene.grid->grab().toImage();
+    const QRect cell = scene.grid->cellRect(2, 1); // not selected
+    bool ink = false;
+    for (int y = cell.top(); y <= cell.bottom() && !ink; ++y)
+        for (int x = cell.left(); x <= cell.right() && !ink; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ink = pixel.red() > 150 && pixel.green() < 60 && pixel.blue() < 60;
+        }
+    QVERIFY(ink);
+}
+
 void TestStringGrid::hundredThousandRows()
 {
     Scene scene(5);
@@ -414,8 +434,6 @@ void TestStringGrid::hundredThousandRows()
         ++calls;
         return QStringLiteral("row %1 column %2").arg(row).arg(column);
     });
-    QElapsedTimer timer;
-    timer.start();
     scene.grid->setRowCount(100001);
     scene.grid->setCurrentRow(1);
     calls = 0;
@@ -429,8 +447,9 @@ void TestStringGrid::hundredThousandRows()
     scene.grid->grab();
     QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(3));
     QCOMPARE(scene.grid->currentRow(), 50003);
+    calls = 0;
     scene.grid->grab();
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(calls <= 11 * 4, qPrintable(QString::number(calls)));
 }
 
 QTEST_MAIN(TestStringGrid)

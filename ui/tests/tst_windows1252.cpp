@@ -1,3 +1,5 @@
+#include "PeriodRuleCases.h"
+
 #include "ui/Windows1252.h"
 
 #include <QTest>
@@ -46,17 +48,9 @@ void TestWindows1252::periodRule_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("letter") << QByteArray("File access denied") << QByteArray("File access denied.");
-    QTest::newRow("digit") << QByteArray("I/O error 32") << QByteArray("I/O error 32.");
-    QTest::newRow("period") << QByteArray("Done.") << QByteArray("Done.");
-    QTest::newRow("bang") << QByteArray("Stop!") << QByteArray("Stop!");
-    QTest::newRow("paren") << QByteArray("(code)") << QByteArray("(code)");
-    QTest::newRow("blank") << QByteArray("trailing ") << QByteArray("trailing ");
-    QTest::newRow("minus 0x2D") << QByteArray("a-") << QByteArray("a-");
-    QTest::newRow("slash 0x2F") << QByteArray("a/") << QByteArray("a/.");
-    QTest::newRow("high byte") << QByteArray("caf\xE9") << QByteArray("caf\xE9.");
+    for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases)
+        QTest::newRow(c.name) << QByteArray(c.message.data(), qsizetype(c.message.size()))
+                              << QByteArray(c.shown.data(), qsizetype(c.shown.size()));
 }
 
 void TestWindows1252::periodRule()
