@@ -1,4 +1,5 @@
-// Draws the program's five pictures from scratch and writes them as BMP files.
+// Draws the program's five pictures from scratch and writes them as BMP files,
+// and its icon for Windows as an .ico file.
 //
 //   generate_art --out DIR --fonts DIR [--preview DIR]
 //
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QBuffer>
 #include <QTransform>
 
 #include <algorithm>
@@ -664,6 +666,97 @@ QImage makeInfoGlyph()
     return img;
 }
 
+// The program's icon: the lit OK button on transparency, drawn afresh at each
+// size rather than scaled down from one, so the small ones stay crisp.
+QImage makeIconImage(int size, const QFont &letterFont)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 71.0, size / 71.0);
+    paintOkButton(p, true, letterFont);
+    return img;
+}
+
+void appendLittleEndian(QByteArray &out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// One image of an .ico file: 32-bit BGRA rows bottom-up, then the 1-bit AND
+// mask (every pixel drawn through the alpha channel), as Windows XP on reads
+// them. The 256-pixel image is stored as PNG, as Windows Vista on expects.
+QByteArray iconImageData(const QImage &image)
+{
+    if (image.width() >= 256) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+    const int w = image.width(), h = image.height();
+    QByteArray out;
+    appendLittleEndian(out, 40, 4); // BITMAPINFOHEADER
+    appendLittleEndian(out, static_cast<uint32_t>(w), 4);
+    appendLittleEndian(out, static_cast<uint32_t>(h * 2), 4); // colour rows and mask rows
+    appendLittleEndian(out, 1, 2);
+    appendLittleEndian(out, 32, 2);
+    appendLittleEndian(out, 0, 4); // BI_RGB
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, 0, 4);
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb px = image.pixel(x, y); // premultiplied is not wanted here
+            out.append(static_cast<char>(qBlue(px)));
+            out.append(static_cast<char>(qGreen(px)));
+            out.append(static_cast<char>(qRed(px)));
+            out.append(static_cast<char>(qAlpha(px)));
+        }
+    }
+    const int maskStride = ((w + 31) / 32) * 4;
+    out.append(QByteArray(maskStride * h, '\0'));
+    return out;
+}
+
+bool saveIcon(const QList<QImage> &images, const QString &path)
+{
+    QByteArray file;
+    appendLittleEndian(file, 0, 2); // reserved
+    appendLittleEndian(file, 1, 2); // an icon, not a cursor
+    appendLittleEndian(file, static_cast<uint32_t>(images.size()), 2);
+    QList<QByteArray> data;
+    for (const QImage &image : images)
+        data.append(iconImageData(image));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+    for (int i = 0; i < images.size(); ++i) {
+        const int size = images[i].width();
+        file.append(static_cast<char>(size >= 256 ? 0 : size)); // 0 means 256
+        file.append(static_cast<char>(size >= 256 ? 0 : size));
+        file.append('\0'); // no palette
+        file.append('\0');
+        appendLittleEndian(file, 1, 2); // planes
+        appendLittleEndian(file, 32, 2); // bits per pixel
+        appendLittleEndian(file, static_cast<uint32_t>(data[i].size()), 4);
+        appendLittleEndian(file, offset, 4);
+        offset += static_cast<uint32_t>(data[i].size());
+    }
+    for (const QByteArray &d : data)
+        file.append(d);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("wrote %s (%lld images)\n", qPrintable(path), static_cast<long long>(images.size()));
+    return true;
+}
+
 bool save(const QImage &img, const QString &dir, const QString &name, const QString &previewDir)
 {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".bmp");
@@ -781,6 +874,12 @@ int main(int argc, char **argv)
     ok &= save(makeInfoGlyph(), outDir, QStringLiteral("info_glyph"), previewDir);
     ok &= save(toIndexed256(makeInfoBackground(bold, bold)), outDir, QStringLiteral("info_background"), previewDir);
     ok &= save(makeReturnButton(), outDir, QStringLiteral("return_button"), previewDir);
+    QList<QImage> icon;
+    for (int size : {16, 24, 32, 48, 256})
+        icon.append(makeIconImage(size, bold));
+    ok &= saveIcon(icon, outDir + QStringLiteral("/tamsel.ico"));
+    if (!previewDir.isEmpty())
+        icon.last().save(previewDir + QStringLiteral("/icon_256.png"), "PNG");
     if (ok && !previewDir.isEmpty()) {
         const int regularId = QFontDatabase::addApplicationFont(fontDir + QStringLiteral("/LiberationSans-Regular.ttf"));
         QFont label(QFontDatabase::applicationFontFamilies(regularId).value(0));
