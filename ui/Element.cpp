@@ -9,6 +9,8 @@ Element::Element(Form& form, ElementDriver& driver)
     : m_form(form)
     , m_driver(driver)
 {
+    // The window system's element starts where the layer's does: nowhere, shown.
+    m_driver.setGeometry(m_geometry);
 }
 
 Element::~Element() = default;

@@ -127,6 +127,8 @@ private:
     int maxTopRow() const;
     int clampRow(int row) const;
 
+    // Until the window sets them: VCL's five columns of 64 pixels and rows of 24,
+    // and no inner area.
     std::vector<int> m_columnWidths = {64, 64, 64, 64, 64};
     Size m_innerSize;
     int m_rowHeight = 24;

@@ -63,7 +63,7 @@ void platform::releaseMouseCapture()
 
 std::string platform::applicationName()
 {
-    return QGuiApplication::applicationDisplayName().toStdString();
+    return QGuiApplication::applicationDisplayName().toLatin1().toStdString();
 }
 
 std::optional<std::string> addFontResource(FontResource font)
