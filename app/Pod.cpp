@@ -9,78 +9,75 @@
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
-#include "ui/Windows1252.h"
 
-#include <QImage>
+#include <iterator>
 
 int Loaded = 0;
 TForm1* Form1 = nullptr;
 
 namespace {
 
-const QColor Aqua(0, 255, 255);
+constexpr ui::Colour Aqua{0, 255, 255};
 constexpr int LabelPixelHeight = 19;
 constexpr int TablePixelHeight = 12;
 
-ui::Label* makeLabel(QWidget* parent, const QString& family, QRect place, ui::Label::Alignment alignment,
-                     ui::Label::Weight weight, const QString& text)
+ui::Label* makeLabel(ui::Form& form, const std::string& family, ui::Rect place, ui::Label::Alignment alignment,
+                     ui::FontWeight weight, std::string text)
 {
-    auto* label = new ui::Label(parent);
-    label->setGeometry(place);
-    label->setAlignment(alignment);
-    label->setColour(Aqua);
-    label->setTextFont(family, LabelPixelHeight, weight);
-    label->setText(text);
-    return label;
+    auto& label = form.add<ui::Label>();
+    label.setGeometry(place);
+    label.setAlignment(alignment);
+    label.setColour(Aqua);
+    label.setFont({family, LabelPixelHeight, weight});
+    label.setText(std::move(text));
+    return &label;
 }
 
 } // namespace
 
 TForm1::TForm1(mountlist::FileSystem& fileSystem)
-    : Form(QSize(ClientWidth, ClientHeight), Visibility::Shown)
+    : Form(ui::Size{ClientWidth, ClientHeight}, Visibility::Shown)
     , m_fileSystem(fileSystem)
 {
     Form1 = this;
-    setWindowTitle(QString::fromLatin1(PodTexts::Caption));
-    const QString family = loadBundledFonts().family;
+    setCaption(PodTexts::Caption);
+    const std::string family = loadBundledFonts().family;
     using Alignment = ui::Label::Alignment;
-    using Weight = ui::Label::Weight;
+    using Weight = ui::FontWeight;
 
-    Image1 = new ui::Picture(this);
-    Image1->setGeometry(-8, 0, 419, 321);
-    Image1->setImage(QImage(QString::fromLatin1(TamselPictures::MainBackground)));
+    Image1 = &add<ui::Picture>();
+    Image1->setGeometry({-8, 0, 419, 321});
+    Image1->setPicture(TamselPictures::MainBackground);
     Image1->setScaling(ui::Picture::Scaling::Stretched);
 
-    Label1 = makeLabel(this, family, {8, 13, 180, 24}, Alignment::Left, Weight::Regular,
-                       QString::fromLatin1(PodTexts::MountedLabel));
-    Label2 = makeLabel(this, family, {227, 13, 10, 24}, Alignment::Right, Weight::Regular, QStringLiteral("0"));
+    Label1 = makeLabel(*this, family, {8, 13, 180, 24}, Alignment::Left, Weight::Regular, PodTexts::MountedLabel);
+    Label2 = makeLabel(*this, family, {227, 13, 10, 24}, Alignment::Right, Weight::Regular, "0");
 
-    Image3 = new ui::Picture(this);
-    Image3->setGeometry(360, 8, 17, 17);
-    Image3->setImage(QImage(QString::fromLatin1(TamselPictures::InfoGlyph)));
+    Image3 = &add<ui::Picture>();
+    Image3->setGeometry({360, 8, 17, 17});
+    Image3->setPicture(TamselPictures::InfoGlyph);
     Image3->setTransparency(ui::Picture::Transparency::KeyColour);
     Image3->setOnClick([this](ui::Picture& sender) { Image3Click(&sender); });
 
-    Image2 = new ui::Picture(this);
-    Image2->setGeometry(309, 226, 73, 73);
-    Image2->setImage(QImage(QString::fromLatin1(TamselPictures::SaveButton)));
+    Image2 = &add<ui::Picture>();
+    Image2->setGeometry({309, 226, 73, 73});
+    Image2->setPicture(TamselPictures::SaveButton);
     Image2->setTransparency(ui::Picture::Transparency::KeyColour);
     Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
     Image2->hide();
 
-    Label6 = makeLabel(this, family, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, QStringLiteral("0"));
-    Label7 = makeLabel(this, family, {8, 216, 185, 24}, Alignment::Left, Weight::Regular,
-                       QString::fromLatin1(PodTexts::AvailableLabel));
+    Label6 = makeLabel(*this, family, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, "0");
+    Label7 = makeLabel(*this, family, {8, 216, 185, 24}, Alignment::Left, Weight::Regular, PodTexts::AvailableLabel);
     // The bold credit line, the fifth label: it carries the author's name, as
     // the information window's picture does, at the window's lower left.
-    Label3 = makeLabel(this, family, {8, 282, 120, 24}, Alignment::Left, Weight::Bold,
-                       QString::fromLatin1(PodTexts::Credit));
+    Label3 = makeLabel(*this, family, {8, 282, 120, 24}, Alignment::Left, Weight::Bold, PodTexts::Credit);
 
-    Mounts = new ui::StringGrid(this);
-    Mounts->setGeometry(8, 33, 369, 180);
-    QFont tableFont(family);
-    tableFont.setPixelSize(TablePixelHeight);
-    Mounts->setFont(tableFont);
+    Mounts = &add<ui::StringGrid>();
+    Mounts->setGeometry({8, 33, 369, 180});
+    Mounts->setColumnWidths({std::begin(MountsColumnWidths), std::end(MountsColumnWidths)});
+    Mounts->setRowHeight(MountsRowHeight);
+    Mounts->setInnerSize(MountsInnerSize);
+    Mounts->setFont({family, TablePixelHeight, ui::FontWeight::Regular});
     Mounts->setCellProvider([this](int row, int column) { return CellText(row, column); });
     Mounts->setOnDblClick([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
 
@@ -95,9 +92,9 @@ TForm1::~TForm1()
 
 void TForm1::FormActivate(ui::Form*)
 {
-    Mounts->setCell(0, 0, QString::fromLatin1(PodTexts::HeaderMounted));
-    Mounts->setCell(0, 1, QString::fromLatin1(PodTexts::HeaderTrackName));
-    Mounts->setCell(0, 2, QString::fromLatin1(PodTexts::HeaderPodName));
+    Mounts->setCell(0, 0, PodTexts::HeaderMounted);
+    Mounts->setCell(0, 1, PodTexts::HeaderTrackName);
+    Mounts->setCell(0, 2, PodTexts::HeaderPodName);
     Image2->show();
     if (Loaded == 1)
         return;
@@ -121,8 +118,8 @@ void TForm1::FormActivate(ui::Form*)
 
 void TForm1::MissingFileStop()
 {
-    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, QString::fromLatin1(PodTexts::MissingCaption),
-                                 QString::fromLatin1(PodTexts::MissingText));
+    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, PodTexts::MissingCaption,
+                                 PodTexts::MissingText);
     ui::Application::instance()->terminate();
 }
 
@@ -137,20 +134,20 @@ void TForm1::ShowMountList()
 
 void TForm1::WriteCounters()
 {
-    Label2->setText(QString::number(m_loaded.List.MountedCount));
-    Label6->setText(QString::number(m_loaded.List.AvailableCount));
+    Label2->setText(std::to_string(m_loaded.List.MountedCount));
+    Label6->setText(std::to_string(m_loaded.List.AvailableCount));
 }
 
-QString TForm1::CellText(int row, int column) const
+std::string TForm1::CellText(int row, int column) const
 {
     const auto index = static_cast<std::size_t>(row - 1);
     if (row < 1 || index >= m_loaded.List.Entries.size())
         return {};
     const mountlist::PodEntry& entry = m_loaded.List.Entries[index];
     switch (column) {
-    case 0: return ui::fromWindows1252(mountlist::MountedMark(entry.Mounted));
-    case 1: return ui::fromWindows1252(entry.TrackName);
-    case 2: return ui::fromWindows1252(entry.PodName());
+    case 0: return std::string(mountlist::MountedMark(entry.Mounted));
+    case 1: return entry.TrackName;
+    case 2: return entry.PodName();
     default: return {};
     }
 }

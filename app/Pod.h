@@ -8,7 +8,7 @@
 #include "mountlist/Load.h"
 #include "ui/Form.h"
 
-#include <QString>
+#include <string>
 
 namespace ui {
 class Label;
@@ -21,8 +21,6 @@ class StringGrid;
 extern int Loaded;
 
 class TForm1 : public ui::Form {
-    Q_OBJECT
-
 public:
     static constexpr int ClientWidth = 394;
     static constexpr int ClientHeight = 318;
@@ -33,6 +31,12 @@ public:
     // system, which must outlive the window.
     explicit TForm1(mountlist::FileSystem& fileSystem);
     ~TForm1() override;
+
+    // The table's layout: column widths, row height and the inner area within its
+    // 2-pixel border.
+    static constexpr int MountsColumnWidths[] = {57, 207, 98, 64};
+    static constexpr int MountsRowHeight = 15;
+    static constexpr ui::Size MountsInnerSize{365, 176};
 
     // Handlers, each named after its element and event.
     void FormActivate(ui::Form* Sender);
@@ -58,7 +62,7 @@ private:
     void MissingFileStop();
     void ShowMountList();
     void WriteCounters();
-    QString CellText(int row, int column) const;
+    std::string CellText(int row, int column) const;
 
     mountlist::FileSystem& m_fileSystem;
     mountlist::LoadedMountList m_loaded;

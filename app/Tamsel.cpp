@@ -8,7 +8,7 @@
 
 void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem)
 {
-    application.setTitle(QString::fromLatin1(ApplicationTitle));
+    application.setTitle(ApplicationTitle);
     application.createForm<TForm1>(fileSystem);
     application.createForm<TForm2>();
 }

@@ -5,28 +5,25 @@
 
 #include "ui/Picture.h"
 
-#include <QCloseEvent>
-#include <QImage>
-
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2()
-    : Form(QSize(ClientWidth, ClientHeight), Visibility::Hidden)
+    : Form(ui::Size{ClientWidth, ClientHeight}, Visibility::Hidden)
 {
     Form2 = this;
     // No caption of its own: the task bar shows the application title while this
     // window is open, as it does for the main window.
 
-    Image1 = new ui::Picture(this);
-    Image1->setGeometry(0, 0, 377, 233);
-    Image1->setImage(QImage(QString::fromLatin1(TamselPictures::InfoBackground)));
-    Image1->setOnMouseMove([this](ui::Picture& sender, Qt::KeyboardModifiers shift, int x, int y) {
+    Image1 = &add<ui::Picture>();
+    Image1->setGeometry({0, 0, 377, 233});
+    Image1->setPicture(TamselPictures::InfoBackground);
+    Image1->setOnMouseMove([this](ui::Picture& sender, ui::ShiftState shift, int x, int y) {
         Image1MouseMove(&sender, shift, x, y);
     });
 
-    Image2 = new ui::Picture(this);
-    Image2->setGeometry(319, 184, 50, 41);
-    Image2->setImage(QImage(QString::fromLatin1(TamselPictures::ReturnButton)));
+    Image2 = &add<ui::Picture>();
+    Image2->setGeometry({319, 184, 50, 41});
+    Image2->setPicture(TamselPictures::ReturnButton);
     Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
     Image2->hide();
 }
@@ -37,7 +34,7 @@ TForm2::~TForm2()
         Form2 = nullptr;
 }
 
-void TForm2::Image1MouseMove(ui::Picture*, Qt::KeyboardModifiers, int X, int Y)
+void TForm2::Image1MouseMove(ui::Picture*, ui::ShiftState, int X, int Y)
 {
     if (X > 318 && Y > 184 && X < 360 && Y < 217)
         Image2->show();
@@ -52,10 +49,10 @@ void TForm2::Image2Click(ui::Picture*)
     close();
 }
 
-void TForm2::closeEvent(QCloseEvent* event)
+void TForm2::closeEvent()
 {
     Image2->hide();
     if (Form1 && Form1->isHidden())
         Form1->show();
-    Form::closeEvent(event);
+    Form::closeEvent();
 }

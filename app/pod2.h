@@ -10,8 +10,6 @@ class Picture;
 }
 
 class TForm2 : public ui::Form {
-    Q_OBJECT
-
 public:
     static constexpr int ClientWidth = 377;
     static constexpr int ClientHeight = 234;
@@ -21,7 +19,7 @@ public:
     ~TForm2() override;
 
     // Handlers, each named after its element and event.
-    void Image1MouseMove(ui::Picture* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Image1MouseMove(ui::Picture* Sender, ui::ShiftState Shift, int X, int Y);
     void Image2Click(ui::Picture* Sender);
 
     // Elements, from the bottom of the stacking order to the top.
@@ -32,7 +30,7 @@ protected:
     // Other ways of closing the window (a system close command) bring the main
     // window back as the return does, so that the program is never left without
     // a window on the screen.
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent() override;
 };
 
 extern TForm2* Form2;

@@ -11,6 +11,7 @@
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
 #include "ui/StringGrid.h"
+#include "ui/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,7 +43,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched == Form1->Mounts) {
+        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched == &ui::qt::widget(*Form1->Mounts)) {
             m_seen = true;
             QTimer::singleShot(0, [this] { finish(); });
         }

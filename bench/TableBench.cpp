@@ -10,6 +10,7 @@
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
 #include "ui/StringGrid.h"
+#include "ui/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QImage>
@@ -47,14 +48,15 @@ public:
         m_form = &m_application.createForm<TForm1>(m_fileSystem);
         m_grid = m_form->Mounts;
         m_grid->setCurrentRow(static_cast<int>(rows / 2) + 1);
-        m_image = QImage(m_grid->size(), QImage::Format_ARGB32_Premultiplied);
+        m_widget = &ui::qt::widget(*m_grid);
+        m_image = QImage(m_widget->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
     std::size_t entries() const { return m_form->mountList().Entries.size(); }
 
     void paintFrame()
     {
-        m_grid->render(&m_image);
+        m_widget->render(&m_image);
         benchmark::DoNotOptimize(m_image.constBits());
     }
 
@@ -65,7 +67,7 @@ public:
     {
         static QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
         if (classic)
-            m_grid->verticalScrollBar()->setStyle(classic);
+            m_widget->verticalScrollBar()->setStyle(classic);
     }
 
     void toggle()
@@ -80,6 +82,7 @@ private:
     ui::Application m_application;
     TForm1* m_form = nullptr;
     ui::StringGrid* m_grid = nullptr;
+    ui::qt::StringGridWidget* m_widget = nullptr;
     QImage m_image;
 };
 

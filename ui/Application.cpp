@@ -1,12 +1,9 @@
 #include "ui/Application.h"
 
+#include "ui/Drivers.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Windows1252.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QWidget>
 
 #include <algorithm>
 #include <exception>
@@ -19,20 +16,9 @@ Application* s_instance = nullptr;
 } // namespace
 
 Application::Application(const char* programName)
-    : m_programName(programName ? programName : "")
 {
-    m_argv = {m_programName.data(), nullptr};
-    if (!QApplication::instance())
-        m_ownedApplication = std::make_unique<QApplication>(m_argc, m_argv.data());
-    m_title = QApplication::applicationName();
-    QApplication::setQuitOnLastWindowClosed(false);
-    s_instance = this;
-}
-
-Application::Application()
-    : m_title(QApplication::applicationName())
-{
-    QApplication::setQuitOnLastWindowClosed(false);
+    m_driver = platform::newApplicationDriver(*this, programName);
+    m_title = platform::applicationName();
     s_instance = this;
 }
 
@@ -50,10 +36,10 @@ Application* Application::instance()
     return s_instance;
 }
 
-void Application::setTitle(const QString& title)
+void Application::setTitle(std::string title)
 {
-    m_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
+    m_title = std::move(title);
+    m_driver->setTitle(m_title);
 }
 
 void Application::adoptForm(std::unique_ptr<Form> form)
@@ -71,7 +57,7 @@ int Application::run()
     if (m_terminated)
         return 0;
     m_running = true;
-    QApplication::exec();
+    m_driver->run();
     m_running = false;
     return 0;
 }
@@ -79,55 +65,42 @@ int Application::run()
 void Application::terminate()
 {
     m_terminated = true;
-    for (QEventLoop* loop : m_modalLoops)
-        loop->exit(0);
-    // QCoreApplication::exit() also marks the thread as quitting, which would make
-    // every later nested loop return at once; only call it while the loop runs.
+    for (Form* form : m_modalForms)
+        form->driver().exitModalLoop();
+    // Ending the loop before it runs could make every later nested loop return at
+    // once (Qt marks the thread as quitting); run() checks the flag instead.
     if (m_running)
-        QCoreApplication::exit(0);
+        m_driver->quit();
 }
 
 void Application::formShown(Form& form)
 {
-    if (m_closingDown || m_activeForm == &form)
+    if (m_closingDown || !m_activation.shown(form))
         return;
-    m_activeForm = &form;
-    std::erase(m_activationOrder, &form);
-    m_activationOrder.push_back(&form);
     dispatch([&form] { form.activate(); });
 }
 
 void Application::formHidden(Form& form)
 {
-    std::erase(m_activationOrder, &form);
-    if (m_activeForm != &form)
-        return;
-    m_activeForm = nullptr;
-    // As Windows does, the form that was active before takes over when it is still
-    // shown; that is an activation of that form.
-    const auto next = std::find_if(m_activationOrder.rbegin(), m_activationOrder.rend(),
-                                   [](const Form* f) { return f->isVisible(); });
-    if (next != m_activationOrder.rend())
-        formShown(**next);
+    if (Form* next = m_activation.hidden(form, [](const Form& f) { return f.isVisible(); }))
+        formShown(*next);
 }
 
 void Application::formDestroyed(Form& form)
 {
-    std::erase(m_activationOrder, &form);
-    if (m_activeForm == &form)
-        m_activeForm = nullptr;
+    m_activation.forget(form);
     if (m_mainForm == &form)
         m_mainForm = nullptr;
 }
 
-void Application::beginModal(QEventLoop& loop)
+void Application::beginModal(Form& form)
 {
-    m_modalLoops.push_back(&loop);
+    m_modalForms.push_back(&form);
 }
 
-void Application::endModal(QEventLoop& loop)
+void Application::endModal(Form& form)
 {
-    std::erase(m_modalLoops, &loop);
+    std::erase(m_modalForms, &form);
 }
 
 void Application::dispatch(const std::function<void()>& handler) noexcept
@@ -145,18 +118,18 @@ void Application::dispatch(const std::function<void()>& handler) noexcept
         message = "Unknown exception";
     }
     try {
-        if (QWidget* grabber = QWidget::mouseGrabber())
-            grabber->releaseMouse();
+        platform::releaseMouseCapture();
         showError(message);
     } catch (...) {
-        // Nothing may cross Qt's event loop; a failure to show the box is dropped.
+        // Nothing may cross the toolkit's event loop; a failure to show the box is
+        // dropped.
     }
 }
 
 void Application::showError(const std::string& message)
 {
-    const QString caption = s_instance ? s_instance->m_title : QGuiApplication::applicationDisplayName();
-    MessageDialog::showModal(MessageDialog::Kind::Error, caption, fromWindows1252(applyPeriodRule(message)));
+    const std::string caption = s_instance ? s_instance->m_title : platform::applicationName();
+    MessageDialog::showModal(MessageDialog::Kind::Error, caption, applyPeriodRule(message));
 }
 
 } // namespace ui

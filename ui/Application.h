@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "ui/ActivationTracker.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class QApplication;
-class QEventLoop;
-
 namespace ui {
 
+class ApplicationDriver;
 class Form;
 
 // The application object (VCL's TApplication, as far as the program needs it):
@@ -26,12 +23,11 @@ class Form;
 // belong to it and are destroyed with it, last created first.
 class Application {
 public:
-    // Initialises the layer, creating the QApplication. The program takes no
-    // command line, so Qt is given the program's name alone: none of Qt's own
-    // options (-platform, -style, -reverse) can change the program.
-    explicit Application(const char* programName);
-    // Initialises the layer over a QApplication that already exists (tests).
-    Application();
+    // Initialises the layer. The program takes no command line: the platform is
+    // given the program's name alone, so none of the toolkit's own options can
+    // change the program. Without a name, an application object of the toolkit's
+    // that exists already is used (tests).
+    explicit Application(const char* programName = nullptr);
     ~Application();
 
     Application(const Application&) = delete;
@@ -39,9 +35,10 @@ public:
 
     static Application* instance();
 
-    // The title is the caption of every error box. Set it before creating windows.
-    QString title() const { return m_title; }
-    void setTitle(const QString& title);
+    // The title (Windows-1252 bytes) is the task bar's text and the caption of
+    // every error box. Set it before creating windows.
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title);
 
     // Creates a form of type T. When the form was made with Visibility::Shown it is
     // shown at the end of its creation, which activates it, so its activation handler
@@ -59,7 +56,7 @@ public:
     Form* mainForm() const { return m_mainForm; }
     // The form the layer holds active: the form shown last, until it is hidden.
     // Message boxes and other windows than forms never change it.
-    Form* activeForm() const { return m_activeForm; }
+    Form* activeForm() const { return m_activation.active(); }
 
     // Runs the event loop until a termination request is taken; returns at once when
     // one was made before. Always returns 0.
@@ -71,9 +68,9 @@ public:
 
     // The one dispatch point. Calls handler; whatever escapes it is caught here: a
     // std::exception by its what(), anything else as an unknown exception. Then any
-    // mouse grab is released and the error box is shown (caption = title, error
+    // mouse capture is released and the error box is shown (caption = title, error
     // icon, one OK button, text after the period rule), and the program goes on.
-    // Works also without an Application instance (caption = application name).
+    // Works also without an Application instance (caption = the program's name).
     static void dispatch(const std::function<void()>& handler) noexcept;
 
 private:
@@ -83,21 +80,16 @@ private:
     void formShown(Form& form);
     void formHidden(Form& form);
     void formDestroyed(Form& form);
-    void beginModal(QEventLoop& loop);
-    void endModal(QEventLoop& loop);
+    void beginModal(Form& form);
+    void endModal(Form& form);
     static void showError(const std::string& message);
 
-    // QApplication keeps references to its argc and argv for its whole life.
-    int m_argc = 1;
-    std::string m_programName;
-    std::array<char*, 2> m_argv{};
-    std::unique_ptr<QApplication> m_ownedApplication;
-    QString m_title;
+    std::unique_ptr<ApplicationDriver> m_driver;
+    std::string m_title;
     std::vector<std::unique_ptr<Form>> m_forms;
-    std::vector<Form*> m_activationOrder; // visible forms, most recently active last
-    std::vector<QEventLoop*> m_modalLoops;
+    ActivationTracker<Form> m_activation;
+    std::vector<Form*> m_modalForms;
     Form* m_mainForm = nullptr;
-    Form* m_activeForm = nullptr;
     bool m_terminated = false;
     bool m_running = false;
     bool m_closingDown = false;

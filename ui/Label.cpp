@@ -1,42 +1,46 @@
 #include "ui/Label.h"
 
-#include <QFontMetrics>
-#include <QPainter>
+#include "ui/Drivers.h"
+#include "ui/Form.h"
 
 namespace ui {
 
-Label::Label(QWidget* parent)
-    : QWidget(parent)
+Label::Label(Form& form)
+    : Label(form, platform::newLabelDriver(*this, form.driver()))
 {
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAutoFillBackground(false);
 }
 
-void Label::setText(const QString& text)
+Label::Label(Form& form, std::unique_ptr<LabelDriver> driver)
+    : Element(form, *driver)
+    , m_driver(std::move(driver))
+{
+}
+
+Label::~Label() = default;
+
+void Label::setText(std::string text)
 {
     if (m_text == text)
         return;
-    m_text = text;
+    m_text = std::move(text);
     adjustBounds();
-    update();
+    m_driver->update();
 }
 
-void Label::setTextFont(const QString& family, int pixelHeight, Weight weight)
+void Label::setFont(Font font)
 {
-    QFont textFont(family);
-    textFont.setPixelSize(pixelHeight);
-    textFont.setBold(weight == Weight::Bold);
-    setFont(textFont);
+    m_font = std::move(font);
+    m_driver->setFont(m_font);
     adjustBounds();
-    update();
+    m_driver->update();
 }
 
-void Label::setColour(const QColor& colour)
+void Label::setColour(Colour colour)
 {
     if (m_colour == colour)
         return;
     m_colour = colour;
-    update();
+    m_driver->update();
 }
 
 void Label::setAlignment(Alignment alignment)
@@ -44,29 +48,20 @@ void Label::setAlignment(Alignment alignment)
     if (m_alignment == alignment)
         return;
     m_alignment = alignment;
-    update();
+    m_driver->update();
 }
 
-QSize Label::sizeHint() const
+Size Label::textSize() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    return m_driver->textExtent(m_text);
 }
 
 void Label::adjustBounds()
 {
-    const QSize size = sizeHint();
-    const QRect old = geometry();
-    const int left = m_alignment == Alignment::Right ? old.x() + old.width() - size.width() : old.x();
-    setGeometry(left, old.y(), size.width(), size.height());
-}
-
-void Label::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(m_colour);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_text);
+    const Size size = textSize();
+    const Rect old = geometry();
+    const int left = m_alignment == Alignment::Right ? old.left + old.width - size.width : old.left;
+    setGeometry({left, old.top, size.width, size.height});
 }
 
 } // namespace ui

@@ -1,43 +1,48 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
-#include <QWidget>
+#include "ui/Element.h"
+
+#include <memory>
+#include <string>
 
 namespace ui {
 
+class LabelDriver;
+
 // A self-sizing text label (VCL's TLabel with AutoSize and Transparent): one line of
-// text in a given font family, pixel height, weight and colour, with no background.
-// It sizes itself to its text whenever the text or the font changes; a left-aligned
+// text (Windows-1252 bytes) in a given font and colour, with no background. It
+// sizes itself to its text whenever the text or the font changes; a left-aligned
 // label keeps its left edge, a right-aligned one its right edge. Place it with
 // setGeometry() before setting the text so that the kept edge is the intended one.
-class Label : public QWidget {
-    Q_OBJECT
-
+class Label : public Element {
 public:
     enum class Alignment { Left, Right };
-    enum class Weight { Regular, Bold };
 
-    explicit Label(QWidget* parent);
+    explicit Label(Form& form);
+    ~Label() override;
 
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    void setTextFont(const QString& family, int pixelHeight, Weight weight);
-    QColor colour() const { return m_colour; }
-    void setColour(const QColor& colour);
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+    const Font& font() const { return m_font; }
+    void setFont(Font font);
+    Colour colour() const { return m_colour; }
+    void setColour(Colour colour);
     Alignment alignment() const { return m_alignment; }
     void setAlignment(Alignment alignment);
 
-    QSize sizeHint() const override;
+    // The size the text takes in the label's font.
+    Size textSize() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    LabelDriver& driver() const { return *m_driver; }
 
 private:
+    Label(Form& form, std::unique_ptr<LabelDriver> driver);
     void adjustBounds();
 
-    QString m_text;
-    QColor m_colour = Qt::black;
+    std::unique_ptr<LabelDriver> m_driver;
+    std::string m_text;
+    Font m_font;
+    Colour m_colour;
     Alignment m_alignment = Alignment::Left;
 };
 

@@ -1,37 +1,12 @@
 #include "ui/MessageDialog.h"
 
-#include <QGuiApplication>
-#include <QPushButton>
-#include <QScreen>
+#include "ui/Drivers.h"
 
 namespace ui {
 
-MessageDialog::MessageDialog(Kind kind, const QString& caption, const QString& text)
-    : QMessageBox(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information, caption, text,
-                  QMessageBox::NoButton, nullptr)
+void MessageDialog::showModal(Kind kind, const std::string& caption, const std::string& text)
 {
-    setObjectName(QString::fromLatin1(ObjectName));
-    setWindowModality(Qt::ApplicationModal);
-    QPushButton* ok = addButton(QMessageBox::Ok);
-    setDefaultButton(ok);
-    setEscapeButton(ok);
-}
-
-void MessageDialog::showModal(Kind kind, const QString& caption, const QString& text)
-{
-    MessageDialog dialog(kind, caption, text);
-    dialog.exec();
-}
-
-void MessageDialog::showEvent(QShowEvent* event)
-{
-    QMessageBox::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QRect frame = frameGeometry();
-        move(area.left() + std::max(0, (area.width() - frame.width()) / 2),
-             area.top() + std::max(0, (area.height() - frame.height()) / 2));
-    }
+    platform::showMessageDialog(kind, caption, text);
 }
 
 } // namespace ui

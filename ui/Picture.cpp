@@ -1,23 +1,32 @@
 #include "ui/Picture.h"
 
 #include "ui/Application.h"
-
-#include <QMouseEvent>
-#include <QPainter>
+#include "ui/Drivers.h"
+#include "ui/Form.h"
 
 namespace ui {
 
-Picture::Picture(QWidget* parent)
-    : QWidget(parent)
+Picture::Picture(Form& form)
+    : Picture(form, platform::newPictureDriver(*this, form.driver()))
 {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void Picture::setImage(const QImage& image)
+Picture::Picture(Form& form, std::unique_ptr<PictureDriver> driver)
+    : Element(form, *driver)
+    , m_driver(std::move(driver))
 {
-    m_image = image;
-    rebuildPixmap();
+}
+
+Picture::~Picture() = default;
+
+void Picture::setPicture(PictureResource picture)
+{
+    m_driver->setPicture(picture);
+}
+
+Size Picture::pictureSize() const
+{
+    return m_driver->pictureSize();
 }
 
 void Picture::setScaling(Scaling scaling)
@@ -25,7 +34,7 @@ void Picture::setScaling(Scaling scaling)
     if (m_scaling == scaling)
         return;
     m_scaling = scaling;
-    update();
+    m_driver->lookChanged();
 }
 
 void Picture::setTransparency(Transparency transparency)
@@ -33,85 +42,45 @@ void Picture::setTransparency(Transparency transparency)
     if (m_transparency == transparency)
         return;
     m_transparency = transparency;
-    rebuildPixmap();
+    m_driver->lookChanged();
 }
 
-QColor Picture::keyColour() const
+std::optional<Colour> Picture::keyColour() const
 {
-    if (m_image.isNull())
-        return {};
-    return m_image.pixelColor(0, m_image.height() - 1);
+    const Size size = pictureSize();
+    if (size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    return m_driver->pixel({0, size.height - 1});
 }
 
-void Picture::rebuildPixmap()
+void Picture::handleMouseDown(MouseButton button)
 {
-    if (m_image.isNull() || m_transparency == Transparency::Opaque) {
-        m_pixmap = QPixmap::fromImage(m_image);
-    } else {
-        QImage keyed = m_image.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = keyed.pixel(0, keyed.height() - 1);
-        for (int y = 0; y < keyed.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-            for (int x = 0; x < keyed.width(); ++x) {
-                if (line[x] == key)
-                    line[x] = qRgba(0, 0, 0, 0);
-            }
-        }
-        m_pixmap = QPixmap::fromImage(keyed);
-    }
-    update();
+    if (button == MouseButton::Left)
+        m_pressed = true;
 }
 
-void Picture::paintEvent(QPaintEvent*)
+void Picture::handleMouseUp(MouseButton button, Point position)
 {
-    if (m_pixmap.isNull())
+    if (button != MouseButton::Left)
         return;
-    QPainter painter(this);
-    if (m_scaling == Scaling::Stretched)
-        painter.drawPixmap(rect(), m_pixmap);
-    else
-        painter.drawPixmap(0, 0, m_pixmap);
-}
-
-void Picture::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = true;
-    event->accept();
-}
-
-void Picture::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const QPoint position = event->position().toPoint();
-    const bool click = m_pressed && rect().contains(position);
+    const bool click = m_pressed && Rect{0, 0, width(), height()}.contains(position);
     m_pressed = false;
-    event->accept();
     if (!click)
         return;
     Application::dispatch([this] {
         if (m_onClick)
             m_onClick(*this);
     });
-    emit clicked(position);
+    m_driver->clicked(position);
 }
 
-void Picture::mouseMoveEvent(QMouseEvent* event)
+void Picture::handleMouseMove(ShiftState shift, Point position)
 {
-    const QPoint position = event->position().toPoint();
-    const Qt::KeyboardModifiers shift = event->modifiers();
-    event->accept();
     Application::dispatch([&] {
         if (m_onMouseMove)
-            m_onMouseMove(*this, shift, position.x(), position.y());
+            m_onMouseMove(*this, shift, position.x, position.y);
     });
-    emit mouseMoved(position);
+    m_driver->mouseMoved(position);
 }
 
 } // namespace ui

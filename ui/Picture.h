@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QImage>
-#include <QPixmap>
-#include <QWidget>
+#include "ui/Element.h"
+#include "ui/Resources.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace ui {
+
+class PictureDriver;
 
 // A picture element (VCL's TImage): a bitmap compiled into the program, drawn
 // unscaled from the element's top-left corner or stretched to fill it, optionally
@@ -15,47 +18,42 @@ namespace ui {
 // Clicks and mouse moves anywhere in the element's rectangle are reported with the
 // pointer's position in the element's coordinates, transparent pixels included. A
 // hidden picture takes no input: what lies beneath receives it.
-class Picture : public QWidget {
-    Q_OBJECT
-
+class Picture : public Element {
 public:
     enum class Scaling { Unscaled, Stretched };
     enum class Transparency { Opaque, KeyColour };
     using ClickHandler = std::function<void(Picture& sender)>;
-    using MouseMoveHandler = std::function<void(Picture& sender, Qt::KeyboardModifiers shift, int x, int y)>;
+    using MouseMoveHandler = std::function<void(Picture& sender, ShiftState shift, int x, int y)>;
 
-    explicit Picture(QWidget* parent);
+    explicit Picture(Form& form);
+    ~Picture() override;
 
-    const QImage& image() const { return m_image; }
-    void setImage(const QImage& image);
+    void setPicture(PictureResource picture);
+    // The bitmap's size; empty without one.
+    Size pictureSize() const;
     Scaling scaling() const { return m_scaling; }
     void setScaling(Scaling scaling);
     Transparency transparency() const { return m_transparency; }
     void setTransparency(Transparency transparency);
-    // The bitmap's bottom-left pixel; invalid for an empty bitmap.
-    QColor keyColour() const;
+    // The bitmap's bottom-left pixel; nothing for an empty bitmap.
+    std::optional<Colour> keyColour() const;
 
     // Handlers, called through the dispatch point. A click is a left-button press
     // and release both inside the element.
     void setOnClick(ClickHandler handler) { m_onClick = std::move(handler); }
     void setOnMouseMove(MouseMoveHandler handler) { m_onMouseMove = std::move(handler); }
 
-signals:
-    // Emitted after the handler ran. Slots must not throw.
-    void clicked(QPoint position);
-    void mouseMoved(QPoint position);
+    // Input, from the backend, in the element's coordinates.
+    void handleMouseDown(MouseButton button);
+    void handleMouseUp(MouseButton button, Point position);
+    void handleMouseMove(ShiftState shift, Point position);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    PictureDriver& driver() const { return *m_driver; }
 
 private:
-    void rebuildPixmap();
+    Picture(Form& form, std::unique_ptr<PictureDriver> driver);
 
-    QImage m_image;
-    QPixmap m_pixmap;
+    std::unique_ptr<PictureDriver> m_driver;
     ClickHandler m_onClick;
     MouseMoveHandler m_onMouseMove;
     Scaling m_scaling = Scaling::Unscaled;

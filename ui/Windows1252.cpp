@@ -15,16 +15,9 @@ constexpr std::array<char16_t, 32> HighControlRange = {
 
 } // namespace
 
-QString fromWindows1252(std::string_view bytes)
+char16_t windows1252CodePoint(unsigned char byte)
 {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        *out++ = (code >= 0x80 && code <= 0x9F) ? QChar(HighControlRange[code - 0x80])
-                                                 : QChar(static_cast<char16_t>(code));
-    }
-    return text;
+    return (byte >= 0x80 && byte <= 0x9F) ? HighControlRange[byte - 0x80] : static_cast<char16_t>(byte);
 }
 
 std::string applyPeriodRule(std::string message)

@@ -5,6 +5,7 @@
 // would point at.
 
 #include "ModalDialogWatcher.h"
+#include "QtTestSupport.h"
 #include "Pod.h"
 #include "Tamsel.h"
 #include "pod2.h"
@@ -26,13 +27,18 @@
 
 namespace tamseltest {
 
+using uitest::decoded;
+using uitest::window;
+
 // Form1 coordinates of a point in the table's row on screen, in a column.
 inline QPoint tableRowPoint(int screenRow, int column = 1)
 {
-    int left = 8 + ui::StringGrid::BorderWidth + 5;
+    constexpr int border = ui::GridModel::BorderWidth;
+    constexpr int line = ui::GridModel::LineWidth;
+    int left = 8 + border + 5;
     for (int c = 0; c < column; ++c)
-        left += ui::StringGrid::ColumnWidths[static_cast<std::size_t>(c)] + ui::StringGrid::LineWidth;
-    return {left, 33 + ui::StringGrid::BorderWidth + screenRow * ui::StringGrid::RowPitch + 7};
+        left += TForm1::MountsColumnWidths[c] + line;
+    return {left, 33 + border + screenRow * (TForm1::MountsRowHeight + line) + 7};
 }
 
 inline const QPoint InformationButton(368, 16);
@@ -82,7 +88,11 @@ public:
 
     TForm1& form1() const { return *Form1; }
     TForm2& form2() const { return *Form2; }
+    // Their windows, where a user's input arrives.
+    ui::qt::FormWindow* window1() const { return window(*Form1); }
+    ui::qt::FormWindow* window2() const { return window(*Form2); }
     ui::StringGrid& table() const { return *Form1->Mounts; }
+    QString cell(int row, int column) const { return decoded(table().cell(row, column)); }
     const std::vector<uitest::SeenDialog>& dialogs() const { return watcher.seen(); }
 
     // Marks, track names and pod names of the data rows, one string per row.
@@ -90,7 +100,7 @@ public:
     {
         QStringList result;
         for (int row = 1; row < table().rowCount(); ++row)
-            result << table().cell(row, 0) + "|" + table().cell(row, 1) + "|" + table().cell(row, 2);
+            result << cell(row, 0) + "|" + cell(row, 1) + "|" + cell(row, 2);
         return result;
     }
 

@@ -22,7 +22,7 @@ bool buttonShown(const Program& program)
 
 void moveTo(const Program& program, QPoint point)
 {
-    QTest::mouseMove(&program.form2(), point);
+    QTest::mouseMove(program.window2(), point);
 }
 
 // Opens the information window with a click on the information button and runs
@@ -31,13 +31,13 @@ void moveTo(const Program& program, QPoint point)
 bool whileOpen(Program& program, const std::function<void()>& body)
 {
     bool ran = false;
-    QTimer::singleShot(0, &program.form2(), [&] {
+    QTimer::singleShot(0, program.window2(), [&] {
         ran = true;
         body();
         if (program.form2().isVisible())
             program.form2().close();
     });
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::InformationButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
     return ran;
 }
 
@@ -67,23 +67,24 @@ void TestInformationWindow::layout()
     makeFolder(folder);
     Program program(folder);
     TForm2& form = program.form2();
+    QWidget* window = program.window2();
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.size(), QSize(377, 234));
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    // No caption of its own: the window system shows the application title.
-    QCOMPARE(form.windowTitle(), QString());
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tamsel Manager"));
-    QCOMPARE(form.Image1->geometry(), QRect(0, 0, 377, 233));
-    QCOMPARE(form.Image1->image().size(), QSize(377, 233));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->size(), QSize(377, 234));
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    // No caption of its own: the window system knows it by the application title.
+    QCOMPARE(form.caption(), std::string());
+    QCOMPARE(form.Image1->geometry(), (ui::Rect{0, 0, 377, 233}));
+    QCOMPARE(form.Image1->pictureSize(), (ui::Size{377, 233}));
     QCOMPARE(form.Image1->scaling(), ui::Picture::Scaling::Unscaled);
     QCOMPARE(form.Image1->transparency(), ui::Picture::Transparency::Opaque);
-    QCOMPARE(form.Image2->geometry(), QRect(319, 184, 50, 41));
-    QCOMPARE(form.Image2->image().size(), QSize(44, 35));
+    QCOMPARE(form.Image2->geometry(), (ui::Rect{319, 184, 50, 41}));
+    QCOMPARE(form.Image2->pictureSize(), (ui::Size{44, 35}));
     QCOMPARE(form.Image2->transparency(), ui::Picture::Transparency::Opaque);
     QVERIFY(form.Image2->isHidden());
-    QCOMPARE(form.focusPolicy(), Qt::NoFocus);
-    QCOMPARE(form.Image1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(form.Image2->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(window->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(ui::qt::widget(*form.Image1).focusPolicy(), Qt::NoFocus);
+    QCOMPARE(ui::qt::widget(*form.Image2).focusPolicy(), Qt::NoFocus);
 }
 
 void TestInformationWindow::opensModallyOverHiddenMainWindow()
@@ -96,6 +97,8 @@ void TestInformationWindow::opensModallyOverHiddenMainWindow()
     QVERIFY(whileOpen(program, [&] {
         form1Visible = program.form1().isVisible();
         modal = program.form2().isModal();
+        // While it is open the task bar shows the application title.
+        QCOMPARE(program.window2()->windowTitle(), QStringLiteral("Tamsel Manager"));
         QCOMPARE(program.application.activeForm(), &program.form2());
         QVERIFY(!buttonShown(program));
     }));
@@ -166,11 +169,11 @@ void TestInformationWindow::leavingFromTheButtonKeepsItShown()
         // The pointer leaves the window straight from the button: no move reaches
         // the background picture.
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(program.form2().Image2, &leave);
-        QCoreApplication::sendEvent(&program.form2(), &leave);
+        QCoreApplication::sendEvent(&ui::qt::widget(*program.form2().Image2), &leave);
+        QCoreApplication::sendEvent(program.window2(), &leave);
         QVERIFY(buttonShown(program));
         // A later click on it still returns.
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, QPoint(340, 200));
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, QPoint(340, 200));
         QVERIFY(!program.form2().isVisible());
     }));
     QVERIFY(program.form1().isVisible());
@@ -191,15 +194,15 @@ void TestInformationWindow::returnFromEveryPartOfTheButton()
     fixtures::TempFolder folder;
     makeFolder(folder);
     Program program(folder);
-    QSignalSpy activations(&program.form1(), &ui::Form::activated);
+    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
     bool form1ShownBeforeClose = false;
-    QObject::connect(&program.form1(), &ui::Form::activated, &program.form1(),
+    QObject::connect(program.window1(), &ui::qt::FormWindow::activated, program.window1(),
                      [&] { form1ShownBeforeClose = program.form2().isVisible(); });
     QVERIFY(whileOpen(program, [&] {
         moveTo(program, QPoint(340, 200)); // shows the button
         moveTo(program, point);            // stays shown over its element
         QVERIFY(buttonShown(program));
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, point);
     }));
     QVERIFY(!program.form2().isVisible());
     QVERIFY(program.form1().isVisible());
@@ -217,8 +220,8 @@ void TestInformationWindow::clickOnBackgroundDoesNothing()
     Program program(folder);
     bool stillOpen = false;
     QVERIFY(whileOpen(program, [&] {
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, QPoint(100, 100));
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, QPoint(300, 220));
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, QPoint(300, 220));
         stillOpen = program.form2().isVisible() && !program.form1().isVisible();
     }));
     QVERIFY(stillOpen);
@@ -233,7 +236,7 @@ void TestInformationWindow::noKeyReturns()
     QVERIFY(whileOpen(program, [&] {
         moveTo(program, QPoint(340, 200));
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
-            QTest::keyClick(&program.form2(), key);
+            QTest::keyClick(program.window2(), key);
         stillOpen = program.form2().isVisible() && !program.form1().isVisible();
     }));
     QVERIFY(stillOpen);
@@ -246,21 +249,21 @@ void TestInformationWindow::secondOpeningStartsHidden()
     Program program(folder);
     QVERIFY(whileOpen(program, [&] {
         moveTo(program, QPoint(340, 200));
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, QPoint(340, 200));
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, QPoint(340, 200));
     }));
-    const QPoint placeAfterFirst = program.form2().pos();
+    const QPoint placeAfterFirst = program.window2()->pos();
     bool hiddenAtSecond = false;
     bool shownAfterHover = false;
     QVERIFY(whileOpen(program, [&] {
         hiddenAtSecond = !buttonShown(program);
         moveTo(program, QPoint(330, 190));
         shownAfterHover = buttonShown(program);
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, QPoint(330, 190));
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, QPoint(330, 190));
     }));
     QVERIFY(hiddenAtSecond);
     QVERIFY(shownAfterHover);
     QVERIFY(program.form1().isVisible());
-    QCOMPARE(program.form2().pos(), placeAfterFirst);
+    QCOMPARE(program.window2()->pos(), placeAfterFirst);
     QCOMPARE(Loaded, 1);
 }
 
@@ -269,7 +272,7 @@ void TestInformationWindow::systemCloseBringsMainWindowBack()
     fixtures::TempFolder folder;
     makeFolder(folder);
     Program program(folder);
-    QSignalSpy activations(&program.form1(), &ui::Form::activated);
+    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
     QVERIFY(whileOpen(program, [&] {
         moveTo(program, QPoint(340, 200));
         program.form2().close(); // as the window system's close command does

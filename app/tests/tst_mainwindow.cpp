@@ -8,6 +8,7 @@
 
 using tamseltest::Program;
 using tamseltest::tableRowPoint;
+using uitest::decoded;
 
 namespace {
 
@@ -45,7 +46,7 @@ int rightEdge(const ui::Label& label)
 
 void doubleClickAt(Program& program, QPoint point)
 {
-    QTest::mouseDClick(&program.form1(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(program.window1(), Qt::LeftButton, {}, point);
 }
 
 } // namespace
@@ -84,34 +85,40 @@ void TestMainWindow::layout()
     makeFolder(folder, "0", {}, {});
     Program program(folder);
     TForm1& form = program.form1();
-    QCOMPARE(form.size(), QSize(394, 318));
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Zarn Pod Manager"));
-    QCOMPARE(form.Image1->geometry(), QRect(-8, 0, 419, 321));
+    QWidget* window = program.window1();
+    QCOMPARE(window->size(), QSize(394, 318));
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.caption(), std::string("Zarn Pod Manager"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Zarn Pod Manager"));
+    QCOMPARE(form.Image1->geometry(), (ui::Rect{-8, 0, 419, 321}));
     QCOMPARE(form.Image1->scaling(), ui::Picture::Scaling::Stretched);
-    QCOMPARE(form.Image1->image().size(), QSize(393, 292));
-    QCOMPARE(form.Image3->geometry(), QRect(360, 8, 17, 17));
-    QCOMPARE(form.Image3->image().size(), QSize(32, 16));
+    QCOMPARE(form.Image1->pictureSize(), (ui::Size{393, 292}));
+    QCOMPARE(form.Image3->geometry(), (ui::Rect{360, 8, 17, 17}));
+    QCOMPARE(form.Image3->pictureSize(), (ui::Size{32, 16}));
     QCOMPARE(form.Image3->transparency(), ui::Picture::Transparency::KeyColour);
-    QCOMPARE(form.Image2->geometry(), QRect(309, 226, 73, 73));
-    QCOMPARE(form.Image2->image().size(), QSize(71, 71));
+    QCOMPARE(form.Image2->geometry(), (ui::Rect{309, 226, 73, 73}));
+    QCOMPARE(form.Image2->pictureSize(), (ui::Size{71, 71}));
     QCOMPARE(form.Image2->transparency(), ui::Picture::Transparency::KeyColour);
-    QCOMPARE(form.Image2->keyColour(), QColor(255, 255, 255));
-    QCOMPARE(form.Mounts->geometry(), QRect(8, 33, 369, 180));
+    QCOMPARE(form.Image2->keyColour().value_or(ui::Colour{}), (ui::Colour{255, 255, 255}));
+    QCOMPARE(form.Mounts->geometry(), (ui::Rect{8, 33, 369, 180}));
     for (ui::Label* label : {form.Label1, form.Label2, form.Label6, form.Label7, form.Label3}) {
-        QCOMPARE(label->colour(), QColor(0, 255, 255));
-        QCOMPARE(label->font().pixelSize(), 19);
-        QCOMPARE(label->font().bold(), label == form.Label3);
+        QCOMPARE(label->colour(), (ui::Colour{0, 255, 255}));
+        QCOMPARE(label->font().pixelHeight, 19);
+        QCOMPARE(label->font().weight == ui::FontWeight::Bold, label == form.Label3);
+        // What the window really paints with.
+        QCOMPARE(ui::qt::widget(*label).font().pixelSize(), 19);
+        QCOMPARE(ui::qt::widget(*label).font().bold(), label == form.Label3);
     }
-    QCOMPARE(form.Mounts->font().pixelSize(), 12);
-    QCOMPARE(form.Label1->text(), QStringLiteral("POD Files Mounted..."));
-    QCOMPARE(form.Label7->text(), QStringLiteral("Total Pods Available..."));
-    QCOMPARE(form.Label1->pos(), QPoint(8, 13));
-    QCOMPARE(form.Label7->pos(), QPoint(8, 216));
+    QCOMPARE(form.Mounts->font().pixelHeight, 12);
+    QCOMPARE(ui::qt::widget(*form.Mounts).font().pixelSize(), 12);
+    QCOMPARE(decoded(form.Label1->text()), QStringLiteral("POD Files Mounted..."));
+    QCOMPARE(decoded(form.Label7->text()), QStringLiteral("Total Pods Available..."));
+    QCOMPARE(form.Label1->geometry().topLeft(), (ui::Point{8, 13}));
+    QCOMPARE(form.Label7->geometry().topLeft(), (ui::Point{8, 216}));
     QCOMPARE(form.Label2->y(), 13);
     QCOMPARE(form.Label6->y(), 216);
     // The table lies above every picture and label.
-    QCOMPARE(form.childAt(tableRowPoint(1)), form.Mounts);
+    QCOMPARE(window->childAt(tableRowPoint(1)), &ui::qt::widget(*form.Mounts));
 }
 
 void TestMainWindow::startUpWithPodIni()
@@ -127,10 +134,10 @@ void TestMainWindow::startUpWithPodIni()
     QCOMPARE(program.application.mainForm(), &program.form1());
     QCOMPARE(program.application.activeForm(), &program.form1());
     QCOMPARE(program.table().rowCount(), 6);
-    QCOMPARE(program.table().cell(0, 0), QStringLiteral("   Mounted"));
-    QCOMPARE(program.table().cell(0, 1), QStringLiteral("  Track Name"));
-    QCOMPARE(program.table().cell(0, 2), QStringLiteral("  Pod Name"));
-    QCOMPARE(program.table().cell(0, 3), QString());
+    QCOMPARE(program.cell(0, 0), QStringLiteral("   Mounted"));
+    QCOMPARE(program.cell(0, 1), QStringLiteral("  Track Name"));
+    QCOMPARE(program.cell(0, 2), QStringLiteral("  Pod Name"));
+    QCOMPARE(program.cell(0, 3), QString());
     const QStringList expected = {
         Yes + "| Alpine Run|a.pod",
         Yes + "|" + Required + "|music.pod",
@@ -139,10 +146,10 @@ void TestMainWindow::startUpWithPodIni()
         No + "|" + CantRead + "|bad.pod",
     };
     QCOMPARE(program.rows(), expected);
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
-    QCOMPARE(program.form1().Label6->text(), QStringLiteral("2"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("3"));
+    QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("2"));
     QCOMPARE(program.table().currentRow(), 1);
-    QCOMPARE(program.form1().focusWidget(), program.form1().Mounts);
+    QCOMPARE(program.window1()->focusWidget(), &ui::qt::widget(*program.form1().Mounts));
     QVERIFY(!program.form1().Image2->isHidden());
     QCOMPARE(program.table().fixedRowCount(), 1);
     QVERIFY(!program.application.terminated()); // the event loop would run
@@ -153,11 +160,11 @@ void TestMainWindow::textsAreWindows1252Bytes()
     fixtures::TempFolder folder;
     makeFolder(folder, "0", {}, {"caf\xE9.pod"});
     Program program(folder);
-    QCOMPARE(program.table().cell(1, 2), QStringLiteral("caf\u00E9.pod"));
-    QCOMPARE(program.table().cell(1, 1), QStringLiteral(" Track caf\u00E9.pod"));
+    QCOMPARE(program.cell(1, 2), QStringLiteral("caf\u00E9.pod"));
+    QCOMPARE(program.cell(1, 1), QStringLiteral(" Track caf\u00E9.pod"));
     // Written back as the bytes it was read as.
     doubleClickAt(program, tableRowPoint(1));
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
     QCOMPARE(folder.read("pod.ini"), std::string("1\r\ncaf\xE9.pod\r\n"));
 }
 
@@ -181,7 +188,8 @@ void TestMainWindow::missingPodIni()
     uitest::ModalDialogWatcher early;
     early.setInspector([&](QMessageBox&) {
         form2ExistedAtDialog = Form2 != nullptr;
-        headerAtDialog = {Form1->Mounts->cell(0, 0), Form1->Mounts->cell(0, 1), Form1->Mounts->cell(0, 2)};
+        headerAtDialog = {decoded(Form1->Mounts->cell(0, 0)), decoded(Form1->Mounts->cell(0, 1)),
+                          decoded(Form1->Mounts->cell(0, 2))};
         saveButtonAtDialog = !Form1->Image2->isHidden();
     });
     Program program(folder);
@@ -199,8 +207,8 @@ void TestMainWindow::missingPodIni()
     QCOMPARE(headerAtDialog, (QStringList{"   Mounted", "  Track Name", "  Pod Name"}));
     QVERIFY(saveButtonAtDialog);
     QCOMPARE(program.table().rowCount(), 5);
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("0"));
-    QCOMPARE(program.form1().Label6->text(), QStringLiteral("0"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("0"));
+    QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("0"));
 
     QVERIFY(program.application.terminated());
     QCOMPARE(Loaded, 0);
@@ -243,8 +251,8 @@ void TestMainWindow::doubleClick()
     const bool wasMounted = row.startsWith(Yes);
     row.replace(0, 9, wasMounted ? No : Yes);
     QCOMPARE(program.rows(), expected);
-    QCOMPARE(program.form1().Label2->text(), QString::number(wasMounted ? 2 : 4));
-    QCOMPARE(program.form1().Label6->text(), QString::number(wasMounted ? 3 : 1));
+    QCOMPARE(decoded(program.form1().Label2->text()), QString::number(wasMounted ? 2 : 4));
+    QCOMPARE(decoded(program.form1().Label6->text()), QString::number(wasMounted ? 3 : 1));
     QCOMPARE(program.form1().mountList().MountedCount, wasMounted ? 2 : 4);
 }
 
@@ -253,14 +261,14 @@ void TestMainWindow::doubleClickWithRangeTogglesOneRow()
     fixtures::TempFolder folder;
     makeFolder(folder, "0", {}, {"a.pod", "b.pod", "c.pod", "d.pod"});
     Program program(folder);
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tableRowPoint(2));
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, Qt::ShiftModifier, tableRowPoint(4));
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tableRowPoint(2));
+    QTest::mouseClick(program.window1(), Qt::LeftButton, Qt::ShiftModifier, tableRowPoint(4));
     QCOMPARE(program.table().selectedRows(), std::make_pair(2, 4));
     doubleClickAt(program, tableRowPoint(0)); // on the header: the range stays
     QCOMPARE(program.rows(), (QStringList{No + "| Track a.pod|a.pod", Yes + "| Track b.pod|b.pod",
                                           No + "| Track c.pod|c.pod", No + "| Track d.pod|d.pod"}));
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("1"));
-    QCOMPARE(program.form1().Label6->text(), QStringLiteral("3"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("1"));
+    QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("3"));
 }
 
 void TestMainWindow::doubleClickOnEmptyList()
@@ -275,9 +283,9 @@ void TestMainWindow::doubleClickOnEmptyList()
     doubleClickAt(program, tableRowPoint(3));
     QCOMPARE(program.table().rowCount(), 1);
     QCOMPARE(program.form1().mountList().Entries.size(), std::size_t(0));
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("0"));
-    QCOMPARE(program.form1().Label6->text(), QStringLiteral("0"));
-    QCOMPARE(program.table().cell(0, 0), QStringLiteral("   Mounted"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("0"));
+    QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("0"));
+    QCOMPARE(program.cell(0, 0), QStringLiteral("   Mounted"));
 }
 
 void TestMainWindow::toggleTwiceRestores()
@@ -290,8 +298,8 @@ void TestMainWindow::toggleTwiceRestores()
     QVERIFY(program.rows() != before);
     doubleClickAt(program, tableRowPoint(2));
     QCOMPARE(program.rows(), before);
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
-    QCOMPARE(program.form1().Label6->text(), QStringLiteral("2"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("3"));
+    QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("2"));
 }
 
 void TestMainWindow::saveWritesAndEnds()
@@ -302,7 +310,7 @@ void TestMainWindow::saveWritesAndEnds()
     doubleClickAt(program, tableRowPoint(1)); // a.pod off
     doubleClickAt(program, tableRowPoint(4)); // b.pod on
     QVERIFY(!program.application.terminated());
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
     // gone.pod is mounted but has no file, so it is left out.
     QCOMPARE(folder.read("pod.ini"), std::string("2\r\nmusic.pod\r\nb.pod\r\n"));
     QVERIFY(program.application.terminated());
@@ -317,10 +325,10 @@ void TestMainWindow::saveOnReadOnlyPodIni()
     const std::string original = folder.read("pod.ini");
     const std::string podIni = (folder.path() / "pod.ini").string();
     QCOMPARE(::chmod(podIni.c_str(), 0444), 0);
-    QSignalSpy activations(&program.form1(), &ui::Form::activated);
-    program.table().setCell(0, 0, QStringLiteral("marker")); // an activation would rewrite it
+    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
+    program.table().setCell(0, 0, "marker"); // an activation would rewrite it
 
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
 
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     const uitest::SeenDialog& box = program.dialogs().front();
@@ -334,11 +342,11 @@ void TestMainWindow::saveOnReadOnlyPodIni()
     // Dismissing the error box is no activation.
     QTest::qWait(20);
     QCOMPARE(activations.count(), 0);
-    QCOMPARE(program.table().cell(0, 0), QStringLiteral("marker"));
+    QCOMPARE(program.cell(0, 0), QStringLiteral("marker"));
 
     // The program goes on: once writable, a later save works.
     QCOMPARE(::chmod(podIni.c_str(), 0644), 0);
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QCOMPARE(folder.read("pod.ini"), std::string("2\r\na.pod\r\nmusic.pod\r\n"));
     QVERIFY(program.application.terminated());
@@ -401,24 +409,24 @@ void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
     // The load stopped: the flag stays 0 and the program goes on.
     QCOMPARE(Loaded, 0);
     QCOMPARE(program.rows(), rowsAfterStop);
-    QCOMPARE(program.form1().Label2->text(), mountedAfterStop);
-    QCOMPARE(program.form1().Label6->text(), availableAfterStop);
+    QCOMPARE(decoded(program.form1().Label2->text()), mountedAfterStop);
+    QCOMPARE(decoded(program.form1().Label6->text()), availableAfterStop);
     QVERIFY(!program.form1().Image2->isHidden());
     QVERIFY(!program.application.terminated());
     QVERIFY(Form2 != nullptr);
 
     // The next activation, the return from the information window, loads again,
     // and nothing is appended twice.
-    QTimer::singleShot(0, &program.form2(), [&] {
-        QTest::mouseMove(&program.form2(), tamseltest::ReturnButton);
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
+    QTimer::singleShot(0, program.window2(), [&] {
+        QTest::mouseMove(program.window2(), tamseltest::ReturnButton);
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
     });
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::InformationButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QCOMPARE(Loaded, 1);
     QCOMPARE(program.rows().size(), 5);
     QCOMPARE(program.rows().first(), Yes + "| Alpine Run|a.pod");
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("3"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("3"));
     QCOMPARE(program.table().currentRow(), 1);
 }
 
@@ -441,7 +449,7 @@ void TestMainWindow::saveAfterStoppedLoad()
     const std::string original = folder.read("pod.ini");
     Program program(folder, [&](tamseltest::FailingFileSystem& fs) { fs.failOpening(failingFile, 5); });
     QCOMPARE(program.dialogs().size(), std::size_t(1));
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QVERIFY(program.application.terminated());
     QCOMPARE(folder.read("pod.ini"), podIniKept ? original : std::string("2\r\na.pod\r\nmusic.pod\r\n"));
@@ -455,35 +463,35 @@ void TestMainWindow::activationAfterReturnReloadsNothing()
     Program program(folder);
     doubleClickAt(program, tableRowPoint(4)); // b.pod on; current row 4
     const QStringList rows = program.rows();
-    QSignalSpy activations(&program.form1(), &ui::Form::activated);
+    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
 
     bool checkedInside = false;
-    QTimer::singleShot(0, &program.form2(), [&] {
+    QTimer::singleShot(0, program.window2(), [&] {
         QVERIFY(!program.form1().isVisible());
         QVERIFY(program.form2().isVisible());
         QVERIFY(program.form2().isModal());
         // Spoil what the activation writes, and change the folder: the return
         // must rewrite the former and must not look at the latter.
-        program.table().setCell(0, 1, QStringLiteral("spoilt"));
+        program.table().setCell(0, 1, "spoilt");
         program.form1().Image2->hide();
         folder.write("new.pod", fixtures::MakeTrackArchive("New"));
-        QTest::mouseMove(&program.form2(), tamseltest::ReturnButton);
+        QTest::mouseMove(program.window2(), tamseltest::ReturnButton);
         QVERIFY(!program.form2().Image2->isHidden());
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
         checkedInside = true;
     });
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::InformationButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
 
     QVERIFY(checkedInside);
     QVERIFY(!program.form2().isVisible());
     QVERIFY(program.form1().isVisible());
     QCOMPARE(activations.count(), 1);
-    QCOMPARE(program.table().cell(0, 1), QStringLiteral("  Track Name"));
+    QCOMPARE(program.cell(0, 1), QStringLiteral("  Track Name"));
     QVERIFY(!program.form1().Image2->isHidden());
     QCOMPARE(program.rows(), rows);
     QCOMPARE(program.table().currentRow(), 4);
-    QCOMPARE(program.form1().Label2->text(), QStringLiteral("4"));
-    QCOMPARE(program.form1().Label6->text(), QStringLiteral("1"));
+    QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("4"));
+    QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("1"));
     QCOMPARE(Loaded, 1);
     QVERIFY(!program.application.terminated());
 }
@@ -507,8 +515,8 @@ void TestMainWindow::scrollBar()
     makeFolder(folder, "0", {}, archives);
     Program program(folder);
     QCOMPARE(program.table().rowCount(), entries + 1);
-    QCOMPARE(program.table().verticalScrollBar()->isVisible(), shown);
-    QCOMPARE(program.table().cellRect(1, 2).width() < 98, shown); // column 2 cut short
+    QCOMPARE(ui::qt::widget(program.table()).verticalScrollBar()->isVisible(), shown);
+    QCOMPARE(program.table().cellRect(1, 2).width < 98, shown); // column 2 cut short
 }
 
 void TestMainWindow::counters_data()
@@ -539,8 +547,8 @@ void TestMainWindow::counters()
     Program program(folder);
     for (int i = 0; i < toggles; ++i)
         doubleClickAt(program, tableRowPoint(1));
-    QCOMPARE(program.form1().Label2->text(), mounted);
-    QCOMPARE(program.form1().Label6->text(), available);
+    QCOMPARE(decoded(program.form1().Label2->text()), mounted);
+    QCOMPARE(decoded(program.form1().Label6->text()), available);
     QCOMPARE(rightEdge(*program.form1().Label2), 237);
     QCOMPARE(rightEdge(*program.form1().Label6), 237);
     QCOMPARE(program.form1().Label2->y(), 13);

@@ -47,9 +47,9 @@ void TestScreenshots::mainWindow()
     fixtures::TempFolder folder;
     makeDemoFolder(folder);
     Program program(folder);
-    QTest::mouseDClick(&program.form1(), Qt::LeftButton, {}, tableRowPoint(5));
-    QVERIFY(QTest::qWaitForWindowExposed(&program.form1()));
-    const QImage image = program.form1().grab().toImage();
+    QTest::mouseDClick(program.window1(), Qt::LeftButton, {}, tableRowPoint(5));
+    QVERIFY(QTest::qWaitForWindowExposed(program.window1()));
+    const QImage image = program.window1()->grab().toImage();
     QCOMPARE(image.size(), QSize(394, 318));
     QVERIFY(image.save(screenshotPath("main-window.png")));
     qInfo("Saved %s", qPrintable(screenshotPath("main-window.png")));
@@ -64,12 +64,12 @@ void TestScreenshots::informationWindow()
     makeDemoFolder(folder);
     Program program(folder);
     QImage image;
-    QTimer::singleShot(0, &program.form2(), [&] {
-        QTest::mouseMove(&program.form2(), tamseltest::ReturnButton);
-        image = program.form2().grab().toImage();
-        QTest::mouseClick(&program.form2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
+    QTimer::singleShot(0, program.window2(), [&] {
+        QTest::mouseMove(program.window2(), tamseltest::ReturnButton);
+        image = program.window2()->grab().toImage();
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
     });
-    QTest::mouseClick(&program.form1(), Qt::LeftButton, {}, tamseltest::InformationButton);
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
     QCOMPARE(image.size(), QSize(377, 234));
     QVERIFY(image.save(screenshotPath("information-window.png")));
     qInfo("Saved %s", qPrintable(screenshotPath("information-window.png")));

@@ -5,7 +5,7 @@
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
-#include "ui/Windows1252.h"
+#include "QtTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -29,7 +29,7 @@ private:
 class CountingForm : public ui::Form {
 public:
     explicit CountingForm(Visibility atCreation = Visibility::Hidden)
-        : Form(QSize(120, 80), atCreation)
+        : Form(ui::Size{120, 80}, atCreation)
     {
         setOnActivate([this](Form&) { ++activations; });
     }
@@ -61,8 +61,9 @@ private slots:
 void TestApplication::titleIsErrorCaption()
 {
     ui::Application app;
-    app.setTitle(QStringLiteral("Tamsel Manager"));
-    QCOMPARE(app.title(), QStringLiteral("Tamsel Manager"));
+    app.setTitle("Tamsel Manager");
+    QCOMPARE(app.title(), std::string("Tamsel Manager"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tamsel Manager"));
     QCOMPARE(ui::Application::instance(), &app);
 }
 
@@ -73,7 +74,7 @@ void TestApplication::dispatchShowsErrorBox_data()
     // The box shows the period rule's text, decoded from Windows-1252.
     for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases)
         QTest::newRow(c.name) << QByteArray(c.message.data(), qsizetype(c.message.size()))
-                              << ui::fromWindows1252(c.shown);
+                              << ui::qt::fromWindows1252(c.shown);
 }
 
 void TestApplication::dispatchShowsErrorBox()
@@ -82,13 +83,13 @@ void TestApplication::dispatchShowsErrorBox()
     QFETCH(QString, expected);
 
     ui::Application app;
-    app.setTitle(QStringLiteral("Tamsel Manager"));
+    app.setTitle("Tamsel Manager");
     uitest::ModalDialogWatcher watcher;
     ui::Application::dispatch([&] { throw ForeignError(message.constData()); });
 
     QCOMPARE(watcher.seen().size(), std::size_t(1));
     const uitest::SeenDialog& box = watcher.seen().front();
-    QCOMPARE(box.objectName, QString::fromLatin1(ui::MessageDialog::ObjectName));
+    QCOMPARE(box.objectName, QString::fromLatin1(ui::qt::MessageBox::ObjectName));
     QCOMPARE(box.caption, QStringLiteral("Tamsel Manager"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, expected);
@@ -99,7 +100,7 @@ void TestApplication::dispatchShowsErrorBox()
 void TestApplication::dispatchUnknownException()
 {
     ui::Application app;
-    app.setTitle(QStringLiteral("T"));
+    app.setTitle("T");
     uitest::ModalDialogWatcher watcher;
     ui::Application::dispatch([] { throw 42; });
     QCOMPARE(watcher.seen().size(), std::size_t(1));
@@ -153,24 +154,23 @@ void TestApplication::dispatchReleasesMouseGrab()
 void TestApplication::handlerErrorInPictureClickIsCaught()
 {
     ui::Application app;
-    app.setTitle(QStringLiteral("Tamsel Manager"));
+    app.setTitle("Tamsel Manager");
     uitest::ModalDialogWatcher watcher;
     auto& form = app.createForm<CountingForm>(ui::Form::Visibility::Shown);
-    auto* picture = new ui::Picture(&form);
-    picture->setGeometry(10, 10, 30, 30);
-    picture->show();
+    auto& picture = form.add<ui::Picture>();
+    picture.setGeometry({10, 10, 30, 30});
     int clicks = 0;
-    picture->setOnClick([&](ui::Picture&) {
+    picture.setOnClick([&](ui::Picture&) {
         ++clicks;
         throw ForeignError("File access denied");
     });
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(QTest::qWaitForWindowExposed(uitest::window(form)));
+    QTest::mouseClick(uitest::window(form), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(clicks, 1);
     QCOMPARE(watcher.seen().size(), std::size_t(1));
     QCOMPARE(watcher.seen().front().text, QStringLiteral("File access denied."));
     // The program goes on: the next click runs the handler again.
-    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(uitest::window(form), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(clicks, 2);
 }
 

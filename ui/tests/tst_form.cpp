@@ -4,6 +4,8 @@
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 
+#include "QtTestSupport.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -17,7 +19,7 @@ namespace {
 class CountingForm : public ui::Form {
 public:
     explicit CountingForm(QSize size = QSize(394, 318), Visibility atCreation = Visibility::Hidden)
-        : Form(size, atCreation)
+        : Form(ui::qt::fromQt(size), atCreation)
     {
         setOnActivate([this](Form&) {
             ++activations;
@@ -57,13 +59,14 @@ void TestForm::borderlessFixedSize()
 {
     ui::Application app;
     auto& form = app.createForm<CountingForm>(QSize(377, 234));
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.size(), QSize(377, 234));
-    QCOMPARE(form.minimumSize(), QSize(377, 234));
-    QCOMPARE(form.maximumSize(), QSize(377, 234));
+    QWidget* window = uitest::window(form);
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->size(), QSize(377, 234));
+    QCOMPARE(window->minimumSize(), QSize(377, 234));
+    QCOMPARE(window->maximumSize(), QSize(377, 234));
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.geometry().size(), QSize(377, 234));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->geometry().size(), QSize(377, 234));
 }
 
 void TestForm::centredAtFirstShowing_data()
@@ -84,7 +87,8 @@ void TestForm::centredAtFirstShowing()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint expected(screen.left() + std::max(0, (screen.width() - size.width()) / 2),
                           screen.top() + std::max(0, (screen.height() - size.height()) / 2));
-    QCOMPARE(form.pos(), expected);
+    QCOMPARE(uitest::window(form)->pos(), expected);
+    QCOMPARE(form.position(), ui::qt::fromQt(expected));
 }
 
 void TestForm::laterShowingsKeepPlace()
@@ -92,9 +96,9 @@ void TestForm::laterShowingsKeepPlace()
     ui::Application app;
     auto& form = app.createForm<CountingForm>(QSize(100, 100), ui::Form::Visibility::Shown);
     form.hide();
-    form.move(7, 9);
+    form.move({7, 9});
     form.show();
-    QCOMPARE(form.pos(), QPoint(7, 9));
+    QCOMPARE(uitest::window(form)->pos(), QPoint(7, 9));
 }
 
 void TestForm::activatedInsideCreation()
@@ -121,7 +125,7 @@ void TestForm::activatedWhenShownAfterAnotherForm()
     ui::Application app;
     auto& main = app.createForm<CountingForm>(QSize(394, 318), ui::Form::Visibility::Shown);
     auto& other = app.createForm<CountingForm>(QSize(377, 234));
-    QSignalSpy spy(&main, &ui::Form::activated);
+    QSignalSpy spy(uitest::window(main), &ui::qt::FormWindow::activated);
     other.show();
     QCOMPARE(other.activations, 1);
     QCOMPARE(main.activations, 1);
@@ -136,7 +140,7 @@ void TestForm::showingActiveFormAgainDoesNotActivate()
     ui::Application app;
     auto& main = app.createForm<CountingForm>(QSize(394, 318), ui::Form::Visibility::Shown);
     main.show();
-    main.raise();
+    uitest::window(main)->raise();
     QCOMPARE(main.activations, 1);
 }
 
@@ -144,10 +148,9 @@ void TestForm::notActivatedAfterMessageDialog()
 {
     ui::Application app;
     auto& main = app.createForm<CountingForm>(QSize(394, 318), ui::Form::Visibility::Shown);
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(QTest::qWaitForWindowExposed(uitest::window(main)));
     uitest::ModalDialogWatcher watcher;
-    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, QStringLiteral("Information"),
-                                 QStringLiteral("text"));
+    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, "Information", "text");
     QCOMPARE(watcher.seen().size(), std::size_t(1));
     QTest::qWait(50);
     QCOMPARE(main.activations, 1);
@@ -171,16 +174,16 @@ void TestForm::notActivatedByWindowSystemFocus()
     auto& main = app.createForm<CountingForm>(QSize(394, 318), ui::Form::Visibility::Shown);
     // Another program takes the focus, then gives it back.
     QEvent deactivate(QEvent::WindowDeactivate);
-    QCoreApplication::sendEvent(&main, &deactivate);
+    QCoreApplication::sendEvent(uitest::window(main), &deactivate);
     QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&main, &activate);
+    QCoreApplication::sendEvent(uitest::window(main), &activate);
     // A window that is not a form of ours comes and goes.
     QWidget stranger;
     stranger.show();
     stranger.activateWindow();
     QTest::qWait(20);
     stranger.hide();
-    main.activateWindow();
+    uitest::window(main)->activateWindow();
     QTest::qWait(20);
     QCOMPARE(main.activations, 1);
 }
@@ -209,7 +212,7 @@ void TestForm::activationHandlerErrorIsCaught()
     uitest::ModalDialogWatcher watcher;
     struct ThrowingForm : ui::Form {
         ThrowingForm()
-            : Form(QSize(50, 50), Visibility::Shown)
+            : Form(ui::Size{50, 50}, Visibility::Shown)
         {
             setOnActivate([](Form&) { throw std::runtime_error("I/O error 32"); });
         }
@@ -226,9 +229,9 @@ void TestForm::showModalReturnsOnClose()
     auto& main = app.createForm<CountingForm>(QSize(394, 318), ui::Form::Visibility::Shown);
     auto& dialog = app.createForm<CountingForm>(QSize(377, 234));
     main.hide();
-    QTimer::singleShot(20, &dialog, [&] {
+    QTimer::singleShot(20, uitest::window(dialog), [&] {
         QVERIFY(dialog.isModal());
-        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        QCOMPARE(QApplication::activeModalWidget(), uitest::window(dialog));
         dialog.close();
     });
     dialog.showModal();
@@ -242,7 +245,7 @@ void TestForm::showModalReturnsOnHide()
 {
     ui::Application app;
     auto& dialog = app.createForm<CountingForm>(QSize(100, 100));
-    QTimer::singleShot(20, &dialog, [&] { dialog.hide(); });
+    QTimer::singleShot(20, uitest::window(dialog), [&] { dialog.hide(); });
     dialog.showModal();
     QVERIFY(!dialog.isVisible());
 }
@@ -264,7 +267,7 @@ void TestForm::returnFromModalFormActivatesMain()
     int activationsAtReturn = -1;
     main.hide();
     QCOMPARE(app.activeForm(), nullptr);
-    QTimer::singleShot(20, &info, [&] {
+    QTimer::singleShot(20, uitest::window(info), [&] {
         main.show();
         activationsAtReturn = main.activations;
         info.close();
@@ -277,7 +280,7 @@ void TestForm::returnFromModalFormActivatesMain()
     QVERIFY(!app.terminated());
     // A second opening works the same way.
     main.hide();
-    QTimer::singleShot(20, &info, [&] {
+    QTimer::singleShot(20, uitest::window(info), [&] {
         main.show();
         info.close();
     });

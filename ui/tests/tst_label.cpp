@@ -1,3 +1,6 @@
+#include "QtTestSupport.h"
+
+#include "ui/Form.h"
 #include "ui/Label.h"
 
 #include <QFontMetrics>
@@ -6,23 +9,29 @@
 namespace {
 
 const QColor Aqua(0, 255, 255);
+constexpr ui::Colour AquaColour{0, 255, 255};
 const QColor Backdrop(10, 20, 30);
 
-// A parent painted in a colour of its own, so that what the label does not paint
+// A form painted in a colour of its own, so that what the label does not paint
 // shows through.
 struct Scene {
     Scene()
+        : form(ui::Size{394, 318})
+        , window(ui::qt::widget(form))
+        , label(&form.add<ui::Label>())
     {
-        window.resize(394, 318);
         QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, Backdrop);
+        palette.setColor(QPalette::Button, Backdrop);
         window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        label = new ui::Label(&window);
     }
-    QWidget window;
+    // The font the label's widget really paints with.
+    QFont font() const { return ui::qt::widget(*label).font(); }
+    ui::Form form;
+    ui::qt::FormWindow& window;
     ui::Label* label = nullptr;
 };
+
+const ui::Font Regular{"DejaVu Sans", 19, ui::FontWeight::Regular};
 
 } // namespace
 
@@ -41,15 +50,15 @@ private slots:
 void TestLabel::fontAndColour()
 {
     Scene scene;
-    scene.label->setTextFont(QStringLiteral("DejaVu Sans"), 19, ui::Label::Weight::Bold);
-    scene.label->setColour(Aqua);
-    QCOMPARE(scene.label->font().pixelSize(), 19);
-    QVERIFY(scene.label->font().bold());
-    QCOMPARE(scene.label->font().family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(scene.label->colour(), Aqua);
+    scene.label->setFont({"DejaVu Sans", 19, ui::FontWeight::Bold});
+    scene.label->setColour(AquaColour);
+    QCOMPARE(scene.font().pixelSize(), 19);
+    QVERIFY(scene.font().bold());
+    QCOMPARE(scene.font().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(scene.label->colour(), AquaColour);
 
-    scene.label->setText(QStringLiteral("HHHH"));
-    const QImage image = scene.label->grab().toImage();
+    scene.label->setText("HHHH");
+    const QImage image = ui::qt::widget(*scene.label).grab().toImage();
     bool found = false;
     for (int y = 0; y < image.height() && !found; ++y)
         for (int x = 0; x < image.width() && !found; ++x)
@@ -60,10 +69,10 @@ void TestLabel::fontAndColour()
 void TestLabel::sizesItselfToText()
 {
     Scene scene;
-    scene.label->setTextFont(QStringLiteral("DejaVu Sans"), 19, ui::Label::Weight::Regular);
-    scene.label->setGeometry(8, 13, 180, 24);
-    scene.label->setText(QStringLiteral("POD Files Mounted..."));
-    const QFontMetrics metrics(scene.label->font());
+    scene.label->setFont(Regular);
+    scene.label->setGeometry({8, 13, 180, 24});
+    scene.label->setText("POD Files Mounted...");
+    const QFontMetrics metrics(scene.font());
     QCOMPARE(scene.label->width(), metrics.horizontalAdvance(QStringLiteral("POD Files Mounted...")));
     QCOMPARE(scene.label->height(), metrics.height());
 }
@@ -81,12 +90,12 @@ void TestLabel::rightAlignedKeepsRightEdge()
 {
     QFETCH(QStringList, texts);
     Scene scene;
-    scene.label->setTextFont(QStringLiteral("DejaVu Sans"), 19, ui::Label::Weight::Regular);
+    scene.label->setFont(Regular);
     scene.label->setAlignment(ui::Label::Alignment::Right);
-    scene.label->setGeometry(227, 13, 10, 24);
-    const QFontMetrics metrics(scene.label->font());
+    scene.label->setGeometry({227, 13, 10, 24});
+    const QFontMetrics metrics(scene.font());
     for (const QString& text : texts) {
-        scene.label->setText(text);
+        scene.label->setText(text.toStdString());
         QCOMPARE(scene.label->x() + scene.label->width(), 237);
         QCOMPARE(scene.label->width(), metrics.horizontalAdvance(text));
         QCOMPARE(scene.label->y(), 13);
@@ -96,9 +105,9 @@ void TestLabel::rightAlignedKeepsRightEdge()
 void TestLabel::leftAlignedKeepsLeftEdge()
 {
     Scene scene;
-    scene.label->setTextFont(QStringLiteral("DejaVu Sans"), 19, ui::Label::Weight::Regular);
-    scene.label->setGeometry(8, 216, 185, 24);
-    for (const QString& text : {QStringLiteral("Total Pods Available..."), QStringLiteral("x"), QStringLiteral("longer text here")}) {
+    scene.label->setFont(Regular);
+    scene.label->setGeometry({8, 216, 185, 24});
+    for (const char* text : {"Total Pods Available...", "x", "longer text here"}) {
         scene.label->setText(text);
         QCOMPARE(scene.label->x(), 8);
     }
@@ -107,10 +116,10 @@ void TestLabel::leftAlignedKeepsLeftEdge()
 void TestLabel::paintsNoBackground()
 {
     Scene scene;
-    scene.label->setTextFont(QStringLiteral("DejaVu Sans"), 19, ui::Label::Weight::Regular);
-    scene.label->setColour(Aqua);
-    scene.label->setGeometry(8, 13, 10, 24);
-    scene.label->setText(QStringLiteral("o"));
+    scene.label->setFont(Regular);
+    scene.label->setColour(AquaColour);
+    scene.label->setGeometry({8, 13, 10, 24});
+    scene.label->setText("o");
     const QImage image = scene.window.grab().toImage();
     // The label's top-left corner holds no ink: the parent's colour shows there.
     QCOMPARE(image.pixelColor(scene.label->x(), scene.label->y()), Backdrop);

@@ -21,8 +21,8 @@ private slots:
 void TestMessageDialog::information()
 {
     uitest::ModalDialogWatcher watcher;
-    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, QStringLiteral("Information"),
-                                 QStringLiteral("Pod.ini not found, Put Tamsel2.exe in your Zarn Folder."));
+    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, "Information",
+                                 "Pod.ini not found, Put Tamsel2.exe in your Zarn Folder.");
     QCOMPARE(watcher.seen().size(), std::size_t(1));
     const uitest::SeenDialog& dialog = watcher.seen().front();
     QCOMPARE(dialog.caption, QStringLiteral("Information"));
@@ -50,8 +50,7 @@ void TestMessageDialog::dismissedEveryWay()
 {
     QFETCH(Dismiss, how);
     uitest::ModalDialogWatcher watcher(how);
-    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Error, QStringLiteral("Tamsel Manager"),
-                                 QStringLiteral("File access denied."));
+    ui::MessageDialog::showModal(ui::MessageDialog::Kind::Error, "Tamsel Manager", "File access denied.");
     QCOMPARE(watcher.seen().size(), std::size_t(1));
     QCOMPARE(watcher.seen().front().icon, QMessageBox::Critical);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

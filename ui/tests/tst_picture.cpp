@@ -1,3 +1,6 @@
+#include "QtTestSupport.h"
+
+#include "ui/Form.h"
 #include "ui/Picture.h"
 
 #include <QSignalSpy>
@@ -26,24 +29,33 @@ QImage filled(QSize size, const QColor& colour)
     return image;
 }
 
+// A form filled with a colour of its own, so that what a picture does not paint
+// shows through.
 struct Scene {
-    Scene()
+    explicit Scene(QSize size = QSize(377, 234))
+        : form(ui::qt::fromQt(size))
+        , window(ui::qt::widget(form))
     {
-        window.resize(377, 234);
         QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, Backdrop);
+        palette.setColor(QPalette::Button, Backdrop);
         window.setPalette(palette);
-        window.setAutoFillBackground(true);
     }
+    // A picture of a bitmap made on the spot, where the program gives a resource.
     ui::Picture* add(QRect geometry, const QImage& image)
     {
-        auto* picture = new ui::Picture(&window);
-        picture->setGeometry(geometry);
-        picture->setImage(image);
-        return picture;
+        auto& picture = form.add<ui::Picture>();
+        picture.setGeometry(ui::qt::fromQt(geometry));
+        ui::qt::widget(picture).setImage(image);
+        return &picture;
     }
-    QWidget window;
+    ui::Form form;
+    ui::qt::FormWindow& window;
 };
+
+ui::qt::PictureWidget* widget(ui::Picture* picture)
+{
+    return &ui::qt::widget(*picture);
+}
 
 } // namespace
 
@@ -69,7 +81,8 @@ void TestPicture::keyColourIsBottomLeftPixel()
     QImage image = filled(QSize(32, 16), QColor(255, 255, 0));
     image.setPixelColor(0, 15, QColor(128, 0, 128));
     ui::Picture* picture = scene.add(QRect(0, 0, 17, 17), image);
-    QCOMPARE(picture->keyColour(), QColor(128, 0, 128));
+    QCOMPARE(picture->keyColour().value_or(ui::Colour{}), (ui::Colour{128, 0, 128}));
+    QCOMPARE(picture->pictureSize(), (ui::Size{32, 16}));
 }
 
 void TestPicture::transparency_data()
@@ -127,8 +140,7 @@ void TestPicture::clickReportsPosition()
 {
     QFETCH(QPoint, inWindow);
     QFETCH(QPoint, inPicture);
-    Scene scene;
-    scene.window.resize(394, 318); // the main window, with its save button
+    Scene scene(QSize(394, 318)); // the main window, with its save button
     ui::Picture* picture = scene.add(QRect(309, 226, 73, 73), cornerImage());
     picture->setTransparency(ui::Picture::Transparency::KeyColour);
     int handled = 0;
@@ -136,9 +148,9 @@ void TestPicture::clickReportsPosition()
         QCOMPARE(&sender, picture);
         ++handled;
     });
-    scene.window.show();
+    scene.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
-    QSignalSpy spy(picture, &ui::Picture::clicked);
+    QSignalSpy spy(widget(picture), &ui::qt::PictureWidget::clicked);
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, inWindow);
     QCOMPARE(handled, 1);
     QCOMPARE(spy.count(), 1);
@@ -149,9 +161,9 @@ void TestPicture::pressOutsideIsNoClick()
 {
     Scene scene;
     ui::Picture* picture = scene.add(QRect(50, 50, 20, 20), cornerImage());
-    scene.window.show();
+    scene.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
-    QSignalSpy spy(picture, &ui::Picture::clicked);
+    QSignalSpy spy(widget(picture), &ui::qt::PictureWidget::clicked);
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, QPoint(40, 40));
     QTest::mouseClick(&scene.window, Qt::RightButton, {}, QPoint(55, 55));
     QCOMPARE(spy.count(), 0);
@@ -162,10 +174,10 @@ void TestPicture::moveReportsPosition()
     Scene scene;
     ui::Picture* background = scene.add(QRect(0, 0, 377, 233), filled(QSize(377, 233), Red));
     QPoint handled;
-    background->setOnMouseMove([&](ui::Picture&, Qt::KeyboardModifiers, int x, int y) { handled = QPoint(x, y); });
-    scene.window.show();
+    background->setOnMouseMove([&](ui::Picture&, ui::ShiftState, int x, int y) { handled = QPoint(x, y); });
+    scene.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
-    QSignalSpy spy(background, &ui::Picture::mouseMoved);
+    QSignalSpy spy(widget(background), &ui::qt::PictureWidget::mouseMoved);
     QTest::mouseMove(&scene.window, QPoint(319, 185));
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toPoint(), QPoint(319, 185));
@@ -180,12 +192,12 @@ void TestPicture::hiddenPictureLetsInputThrough()
     ui::Picture* background = scene.add(QRect(0, 0, 377, 233), filled(QSize(377, 233), Red));
     ui::Picture* button = scene.add(QRect(319, 184, 50, 41), filled(QSize(44, 35), White));
     button->hide();
-    scene.window.show();
+    scene.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
-    QSignalSpy backgroundMoves(background, &ui::Picture::mouseMoved);
-    QSignalSpy backgroundClicks(background, &ui::Picture::clicked);
-    QSignalSpy buttonMoves(button, &ui::Picture::mouseMoved);
-    QSignalSpy buttonClicks(button, &ui::Picture::clicked);
+    QSignalSpy backgroundMoves(widget(background), &ui::qt::PictureWidget::mouseMoved);
+    QSignalSpy backgroundClicks(widget(background), &ui::qt::PictureWidget::clicked);
+    QSignalSpy buttonMoves(widget(button), &ui::qt::PictureWidget::mouseMoved);
+    QSignalSpy buttonClicks(widget(button), &ui::qt::PictureWidget::clicked);
 
     QTest::mouseMove(&scene.window, QPoint(340, 200));
     QTRY_COMPARE(backgroundMoves.count(), 1);

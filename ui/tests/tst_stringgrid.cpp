@@ -1,3 +1,6 @@
+#include "QtTestSupport.h"
+
+#include "ui/Form.h"
 #include "ui/StringGrid.h"
 
 #include <QScrollBar>
@@ -9,6 +12,14 @@
 namespace {
 
 using Grid = ui::StringGrid;
+using GridWidget = ui::qt::StringGridWidget;
+using uitest::decoded;
+
+// The main window's table layout.
+const std::vector<int> ColumnWidths = {57, 207, 98, 64};
+constexpr int BorderWidth = 2;
+constexpr int LineWidth = 1;
+constexpr int RowPitch = 16;
 
 const QColor Silver(192, 192, 192);
 const QColor Teal(0, 128, 128);
@@ -18,28 +29,46 @@ const QColor Black(0, 0, 0);
 // Widget coordinates of a point inside a row on screen, 5 pixels into column 1.
 QPoint rowPoint(int screenRow, int column = 1)
 {
-    int left = Grid::BorderWidth + 5;
+    int left = BorderWidth + 5;
     for (int c = 0; c < column; ++c)
-        left += Grid::ColumnWidths[static_cast<std::size_t>(c)] + Grid::LineWidth;
-    return {left, Grid::BorderWidth + screenRow * Grid::RowPitch + 7};
+        left += ColumnWidths[static_cast<std::size_t>(c)] + LineWidth;
+    return {left, BorderWidth + screenRow * RowPitch + 7};
 }
 
-// The table as the main window has it: 8, 33, 369 x 180, in a shown window.
+ui::Point at(QPoint point)
+{
+    return ui::qt::fromQt(point);
+}
+
+// The table as the main window has it: 8, 33, 369 x 180, with its layout, on a
+// form that is shown unless asked otherwise.
 struct Scene {
-    explicit Scene(int rowCount = 5)
+    enum class Show { Yes, No };
+    explicit Scene(int rowCount = 5, Show show = Show::Yes)
+        : form(ui::Size{394, 318})
+        , window(ui::qt::widget(form))
     {
-        window.resize(394, 318);
-        grid = new Grid(&window);
-        grid->setGeometry(8, 33, 369, 180);
+        grid = &form.add<Grid>();
+        grid->setGeometry({8, 33, 369, 180});
+        grid->setColumnWidths(ColumnWidths);
+        grid->setRowHeight(15);
+        grid->setInnerSize({365, 176});
         grid->setRowCount(rowCount);
         grid->setCellProvider([](int row, int column) {
-            return row == 0 ? QStringLiteral("head %1").arg(column) : QStringLiteral("r%1c%2").arg(row).arg(column);
+            return row == 0 ? "head " + std::to_string(column)
+                            : "r" + std::to_string(row) + "c" + std::to_string(column);
         });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        widget = &ui::qt::widget(*grid);
+        if (show == Show::Yes) {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
     }
-    QWidget window;
+    QScrollBar* scrollBar() const { return widget->verticalScrollBar(); }
+    ui::Form form;
+    ui::qt::FormWindow& window;
     Grid* grid = nullptr;
+    GridWidget* widget = nullptr;
 };
 
 } // namespace
@@ -75,10 +104,9 @@ private slots:
 void TestStringGrid::geometry()
 {
     Scene scene;
-    const QRect first = scene.grid->cellRect(1, 0);
-    QCOMPARE(first, QRect(2, 2 + 16, 57, 15));
-    QCOMPARE(scene.grid->cellRect(1, 1), QRect(2 + 58, 18, 207, 15));
-    QCOMPARE(scene.grid->cellRect(1, 2), QRect(2 + 266, 18, 98, 15));
+    QCOMPARE(scene.grid->cellRect(1, 0), (ui::Rect{2, 2 + 16, 57, 15}));
+    QCOMPARE(scene.grid->cellRect(1, 1), (ui::Rect{2 + 58, 18, 207, 15}));
+    QCOMPARE(scene.grid->cellRect(1, 2), (ui::Rect{2 + 266, 18, 98, 15}));
     // Columns 0 to 2 with their lines fill the inner width: column 3 is beyond it.
     QVERIFY(scene.grid->cellRect(1, 3).isEmpty());
     QCOMPARE(scene.grid->fixedRowCount(), 1);
@@ -116,26 +144,29 @@ void TestStringGrid::rowAt()
     QFETCH(int, topRow);
     QFETCH(QPoint, point);
     QFETCH(int, expected);
-    Grid grid(nullptr);
-    grid.resize(369, 180);
-    grid.setRowCount(rowCount);
+    Scene scene(rowCount, Scene::Show::No);
+    Grid& grid = *scene.grid;
     grid.setTopRow(topRow);
     QCOMPARE(grid.topRow(), topRow);
-    const std::optional<int> row = grid.rowAt(point);
+    const std::optional<int> row = grid.rowAt(at(point));
     QCOMPARE(row.value_or(-1), expected);
 }
 
 void TestStringGrid::cellTexts()
 {
-    Grid grid(nullptr);
-    grid.setRowCount(3);
-    QCOMPARE(grid.cell(1, 1), QString());
-    grid.setCellProvider([](int row, int column) { return QStringLiteral("%1/%2").arg(row).arg(column); });
-    QCOMPARE(grid.cell(2, 0), QStringLiteral("2/0"));
-    grid.setCell(0, 0, QStringLiteral("   Mounted"));
-    QCOMPARE(grid.cell(0, 0), QStringLiteral("   Mounted"));
-    QCOMPARE(grid.cell(0, 1), QStringLiteral("0/1"));
-    QCOMPARE(grid.cell(5, 0), QString());
+    Scene scene(3, Scene::Show::No);
+    Grid& grid = *scene.grid;
+    grid.setCellProvider({});
+    QCOMPARE(decoded(grid.cell(1, 1)), QString());
+    grid.setCellProvider([](int row, int column) { return std::to_string(row) + "/" + std::to_string(column); });
+    QCOMPARE(decoded(grid.cell(2, 0)), QStringLiteral("2/0"));
+    grid.setCell(0, 0, "   Mounted");
+    QCOMPARE(decoded(grid.cell(0, 0)), QStringLiteral("   Mounted"));
+    QCOMPARE(decoded(grid.cell(0, 1)), QStringLiteral("0/1"));
+    QCOMPARE(decoded(grid.cell(5, 0)), QString());
+    // Shown as Windows-1252, the texts' own code page.
+    grid.setCell(1, 2, "caf\xE9\x80");
+    QCOMPARE(decoded(grid.cell(1, 2)), QStringLiteral("caf\u00E9\u20AC"));
 }
 
 void TestStringGrid::clickMakesDataRowCurrent_data()
@@ -153,36 +184,36 @@ void TestStringGrid::clickMakesDataRowCurrent()
     QFETCH(int, screenRow);
     QFETCH(int, expected);
     Scene scene(5);
-    QSignalSpy spy(scene.grid, &Grid::currentRowChanged);
-    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(screenRow));
+    QSignalSpy spy(scene.widget, &GridWidget::currentRowChanged);
+    QTest::mouseClick(scene.widget, Qt::LeftButton, {}, rowPoint(screenRow));
     QCOMPARE(scene.grid->currentRow(), expected);
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(expected, expected));
     QCOMPARE(spy.count(), expected == 1 ? 0 : 1);
-    QCOMPARE(scene.window.focusWidget(), scene.grid);
+    QCOMPARE(scene.window.focusWidget(), scene.widget);
 }
 
 void TestStringGrid::shiftClickHighlightsRangeKeepingCurrent()
 {
     Scene scene(8);
-    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(2));
-    QTest::mouseClick(scene.grid, Qt::LeftButton, Qt::ShiftModifier, rowPoint(6));
+    QTest::mouseClick(scene.widget, Qt::LeftButton, {}, rowPoint(2));
+    QTest::mouseClick(scene.widget, Qt::LeftButton, Qt::ShiftModifier, rowPoint(6));
     QCOMPARE(scene.grid->currentRow(), 2);
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 6));
-    QTest::mouseClick(scene.grid, Qt::LeftButton, Qt::ShiftModifier, rowPoint(1));
+    QTest::mouseClick(scene.widget, Qt::LeftButton, Qt::ShiftModifier, rowPoint(1));
     QCOMPARE(scene.grid->currentRow(), 2);
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(1, 2));
     // A plain click collapses the range.
-    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(5));
+    QTest::mouseClick(scene.widget, Qt::LeftButton, {}, rowPoint(5));
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(5, 5));
 }
 
 void TestStringGrid::dragHighlightsRangeKeepingStart()
 {
     Scene scene(8);
-    QTest::mousePress(scene.grid, Qt::LeftButton, {}, rowPoint(3));
-    QTest::mouseMove(scene.grid, rowPoint(5));
-    QTest::mouseMove(scene.grid, rowPoint(6));
-    QTest::mouseRelease(scene.grid, Qt::LeftButton, {}, rowPoint(6));
+    QTest::mousePress(scene.widget, Qt::LeftButton, {}, rowPoint(3));
+    QTest::mouseMove(scene.widget, rowPoint(5));
+    QTest::mouseMove(scene.widget, rowPoint(6));
+    QTest::mouseRelease(scene.widget, Qt::LeftButton, {}, rowPoint(6));
     QCOMPARE(scene.grid->currentRow(), 3);
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(3, 6));
 }
@@ -219,7 +250,7 @@ void TestStringGrid::keys()
     scene.grid->setCurrentRow(start);
     scene.grid->setFocus();
     for (int key : keys)
-        QTest::keyClick(scene.grid, static_cast<Qt::Key>(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(scene.widget, static_cast<Qt::Key>(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(scene.grid->currentRow(), current);
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(first, last));
 }
@@ -248,15 +279,15 @@ void TestStringGrid::doubleClick()
     Scene scene(5);
     scene.grid->setCurrentRow(2);
     if (withRange)
-        QTest::mouseClick(scene.grid, Qt::LeftButton, Qt::ShiftModifier, rowPoint(4));
+        QTest::mouseClick(scene.widget, Qt::LeftButton, Qt::ShiftModifier, rowPoint(4));
     int handled = 0;
     int currentInHandler = -1;
     scene.grid->setOnDblClick([&](Grid& sender) {
         ++handled;
         currentInHandler = sender.currentRow();
     });
-    QSignalSpy spy(scene.grid, &Grid::doubleClicked);
-    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, point);
+    QSignalSpy spy(scene.widget, &GridWidget::doubleClicked);
+    QTest::mouseDClick(scene.widget, Qt::LeftButton, {}, point);
     QCOMPARE(spy.count(), fired);
     QCOMPARE(handled, fired);
     QCOMPARE(scene.grid->currentRow(), current);
@@ -269,11 +300,11 @@ void TestStringGrid::doubleClickOnEmptyList()
     Scene scene(1);
     QCOMPARE(scene.grid->fixedRowCount(), 0);
     QCOMPARE(scene.grid->currentRow(), 0);
-    QSignalSpy spy(scene.grid, &Grid::doubleClicked);
-    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(0));
+    QSignalSpy spy(scene.widget, &GridWidget::doubleClicked);
+    QTest::mouseDClick(scene.widget, Qt::LeftButton, {}, rowPoint(0));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(scene.grid->currentRow(), 0);
-    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(5));
+    QTest::mouseDClick(scene.widget, Qt::LeftButton, {}, rowPoint(5));
     QCOMPARE(spy.count(), 2);
 }
 
@@ -294,33 +325,33 @@ void TestStringGrid::scrollBar()
     QFETCH(bool, shown);
     Scene scene(entries + 1);
     QCOMPARE(scene.grid->scrollBarShown(), shown);
-    QCOMPARE(scene.grid->verticalScrollBar()->isVisible(), shown);
-    QCOMPARE(scene.grid->verticalScrollBar()->orientation(), Qt::Vertical);
-    const QRect columnTwo = scene.grid->cellRect(1, 2);
+    QCOMPARE(scene.scrollBar()->isVisible(), shown);
+    QCOMPARE(scene.scrollBar()->orientation(), Qt::Vertical);
+    const ui::Rect columnTwo = scene.grid->cellRect(1, 2);
     if (shown) {
-        QCOMPARE(scene.grid->verticalScrollBar()->geometry(), QRect(2 + 365 - 17, 2, 17, 176));
-        QVERIFY(columnTwo.width() < 98); // cut short
-        QCOMPARE(scene.grid->verticalScrollBar()->maximum(), entries - 10);
+        QCOMPARE(scene.scrollBar()->geometry(), QRect(2 + 365 - 17, 2, 17, 176));
+        QVERIFY(columnTwo.width < 98); // cut short
+        QCOMPARE(scene.scrollBar()->maximum(), entries - 10);
     } else if (entries > 0) {
-        QCOMPARE(columnTwo.width(), 98);
+        QCOMPARE(columnTwo.width, 98);
     }
     // No horizontal scroll bar anywhere.
-    for (const QScrollBar* bar : scene.grid->findChildren<QScrollBar*>())
+    for (const QScrollBar* bar : scene.widget->findChildren<QScrollBar*>())
         QCOMPARE(bar->orientation(), Qt::Vertical);
 }
 
 void TestStringGrid::scrolledHitTestAndKeys()
 {
     Scene scene(31);
-    QTest::keyClick(scene.grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(scene.widget, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(scene.grid->currentRow(), 30);
     QCOMPARE(scene.grid->topRow(), 21);
-    QCOMPARE(scene.grid->verticalScrollBar()->value(), 20);
-    QCOMPARE(scene.grid->rowAt(rowPoint(1)).value_or(-1), 21);
-    QTest::mouseClick(scene.grid, Qt::LeftButton, {}, rowPoint(2));
+    QCOMPARE(scene.scrollBar()->value(), 20);
+    QCOMPARE(scene.grid->rowAt(at(rowPoint(1))).value_or(-1), 21);
+    QTest::mouseClick(scene.widget, Qt::LeftButton, {}, rowPoint(2));
     QCOMPARE(scene.grid->currentRow(), 22);
     // Scrolling with the bar moves the rows, not the current row.
-    scene.grid->verticalScrollBar()->setValue(0);
+    scene.scrollBar()->setValue(0);
     QCOMPARE(scene.grid->topRow(), 1);
     QCOMPARE(scene.grid->currentRow(), 22);
     QVERIFY(scene.grid->cellRect(22, 0).isEmpty());
@@ -329,27 +360,27 @@ void TestStringGrid::scrolledHitTestAndKeys()
 void TestStringGrid::dragPastTheBottomScrolls()
 {
     Scene scene(31);
-    QTest::mousePress(scene.grid, Qt::LeftButton, {}, rowPoint(2));
-    QTest::mouseMove(scene.grid, rowPoint(10));
+    QTest::mousePress(scene.widget, Qt::LeftButton, {}, rowPoint(2));
+    QTest::mouseMove(scene.widget, rowPoint(10));
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 10));
-    QTest::mouseMove(scene.grid, QPoint(100, 179)); // on the bottom border
-    QTest::mouseMove(scene.grid, QPoint(100, 178));
+    QTest::mouseMove(scene.widget, QPoint(100, 179)); // on the bottom border
+    QTest::mouseMove(scene.widget, QPoint(100, 178));
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 12));
     QCOMPARE(scene.grid->topRow(), 3);
-    QTest::mouseMove(scene.grid, rowPoint(0)); // back up onto the header row
+    QTest::mouseMove(scene.widget, rowPoint(0)); // back up onto the header row
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(2, 2));
     QCOMPARE(scene.grid->topRow(), 2);
-    QTest::mouseRelease(scene.grid, Qt::LeftButton, {}, rowPoint(0));
+    QTest::mouseRelease(scene.widget, Qt::LeftButton, {}, rowPoint(0));
     QCOMPARE(scene.grid->currentRow(), 2);
 }
 
 void TestStringGrid::wheelMovesTheCurrentRow()
 {
     Scene scene(31);
-    const QPoint at = rowPoint(3);
-    QWheelEvent down(at, scene.grid->mapToGlobal(at), {}, QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+    const QPoint point = rowPoint(3);
+    QWheelEvent down(point, scene.widget->mapToGlobal(point), {}, QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(scene.grid, &down);
+    QCoreApplication::sendEvent(scene.widget, &down);
     QCOMPARE(scene.grid->currentRow(), 4);
     QCOMPARE(scene.grid->selectedRows(), std::make_pair(4, 4));
 }
@@ -358,7 +389,7 @@ void TestStringGrid::colours()
 {
     Scene scene(5);
     scene.grid->setCurrentRow(4);
-    const QImage image = scene.grid->grab().toImage();
+    const QImage image = scene.widget->grab().toImage();
     const QPoint header = rowPoint(0) + QPoint(40, 0);     // inside header cell, right of its text
     const QPoint data = rowPoint(2) + QPoint(150, 0);      // inside a data cell, past its text
     QCOMPARE(image.pixelColor(header), Teal);
@@ -367,14 +398,14 @@ void TestStringGrid::colours()
     QCOMPARE(image.pixelColor(30, 2 + 15), Black);                // line below the header
     QCOMPARE(image.pixelColor(2 + 57, rowPoint(2).y()), Grey);    // line between data cells
     QCOMPARE(image.pixelColor(30, 2 + 2 * 16 + 15), Grey);        // line below a data row
-    QCOMPARE(image.pixelColor(rowPoint(4) + QPoint(150, 0)), scene.grid->palette().color(QPalette::Highlight));
+    QCOMPARE(image.pixelColor(rowPoint(4) + QPoint(150, 0)), scene.widget->palette().color(QPalette::Highlight));
     QCOMPARE(image.pixelColor(30, 2 + 6 * 16), Silver);           // empty area below the rows
     QCOMPARE(image.pixelColor(0, 0), Grey);                       // sunken border, outer shadow
     QCOMPARE(image.pixelColor(368, 179), QColor(255, 255, 255));  // outer highlight
 
     // With no data rows, the header row is drawn as data.
     Scene empty(1);
-    const QImage emptyImage = empty.grid->grab().toImage();
+    const QImage emptyImage = empty.widget->grab().toImage();
     QCOMPARE(emptyImage.pixelColor(2 + 57, rowPoint(0).y()), Grey);
 }
 
@@ -382,10 +413,10 @@ void TestStringGrid::textIndentAndClip()
 {
     Scene scene(3);
     scene.grid->setCellProvider([](int row, int column) {
-        return row == 2 && column == 0 ? QString(40, QChar('W')) : QString();
+        return row == 2 && column == 0 ? std::string(40, 'W') : std::string();
     });
     scene.grid->setCurrentRow(1);
-    const QImage image = scene.grid->grab().toImage();
+    const QImage image = scene.widget->grab().toImage();
     const int top = 2 + 2 * 16;
     // Two pixels inside the cell's left and top edges hold no ink.
     for (int x = 2; x < 4; ++x)
@@ -410,16 +441,16 @@ void TestStringGrid::textInWindowTextColour()
 {
     // The system's window-text colour, whatever it is, not a fixed black.
     Scene scene(3);
-    QPalette palette = scene.grid->palette();
+    QPalette palette = scene.widget->palette();
     palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
-    scene.grid->setPalette(palette);
-    scene.grid->setCellProvider([](int, int) { return QStringLiteral("HHHH"); });
+    scene.widget->setPalette(palette);
+    scene.grid->setCellProvider([](int, int) { return std::string("HHHH"); });
     scene.grid->setCurrentRow(1);
-    const QImage image = scene.grid->grab().toImage();
-    const QRect cell = scene.grid->cellRect(2, 1); // not selected
+    const QImage image = scene.widget->grab().toImage();
+    const ui::Rect cell = scene.grid->cellRect(2, 1); // not selected
     bool ink = false;
-    for (int y = cell.top(); y <= cell.bottom() && !ink; ++y)
-        for (int x = cell.left(); x <= cell.right() && !ink; ++x) {
+    for (int y = cell.top; y <= cell.bottom() && !ink; ++y)
+        for (int x = cell.left; x <= cell.right() && !ink; ++x) {
             const QColor pixel = image.pixelColor(x, y);
             ink = pixel.red() > 150 && pixel.green() < 60 && pixel.blue() < 60;
         }
@@ -432,23 +463,23 @@ void TestStringGrid::hundredThousandRows()
     int calls = 0;
     scene.grid->setCellProvider([&calls](int row, int column) {
         ++calls;
-        return QStringLiteral("row %1 column %2").arg(row).arg(column);
+        return "row " + std::to_string(row) + " column " + std::to_string(column);
     });
     scene.grid->setRowCount(100001);
     scene.grid->setCurrentRow(1);
     calls = 0;
-    scene.grid->grab();
+    scene.widget->grab();
     QVERIFY2(calls <= 11 * 4, qPrintable(QString::number(calls)));
     scene.grid->setCurrentRow(100000);
     QCOMPARE(scene.grid->topRow(), 100000 - 9);
-    QCOMPARE(scene.grid->verticalScrollBar()->maximum(), 100000 - 10);
-    scene.grid->grab();
-    scene.grid->verticalScrollBar()->setValue(50000);
-    scene.grid->grab();
-    QTest::mouseDClick(scene.grid, Qt::LeftButton, {}, rowPoint(3));
+    QCOMPARE(scene.scrollBar()->maximum(), 100000 - 10);
+    scene.widget->grab();
+    scene.scrollBar()->setValue(50000);
+    scene.widget->grab();
+    QTest::mouseDClick(scene.widget, Qt::LeftButton, {}, rowPoint(3));
     QCOMPARE(scene.grid->currentRow(), 50003);
     calls = 0;
-    scene.grid->grab();
+    scene.widget->grab();
     QVERIFY2(calls <= 11 * 4, qPrintable(QString::number(calls)));
 }
 

@@ -1,6 +1,7 @@
 #include "PeriodRuleCases.h"
 
 #include "ui/Windows1252.h"
+#include "ui/qt/QtConversions.h"
 
 #include <QTest>
 
@@ -41,7 +42,7 @@ void TestWindows1252::decodes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
-    QCOMPARE(ui::fromWindows1252(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), expected);
+    QCOMPARE(ui::qt::fromWindows1252(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), expected);
 }
 
 void TestWindows1252::periodRule_data()

@@ -1,0 +1,99 @@
+#pragma once
+
+// The layer's own small value types: what the program's windows and the backends
+// exchange, in pixels and 8-bit colour channels, free of any toolkit.
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const Point&, const Point&) = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// A rectangle by its top-left corner and size; right() and bottom() are the last
+// pixel inside it, as VCL's and Qt's inclusive rectangles have them.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return left + width - 1; }
+    int bottom() const { return top + height - 1; }
+    Point topLeft() const { return {left, top}; }
+    Size size() const { return {width, height}; }
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool contains(Point p) const { return p.x >= left && p.x <= right() && p.y >= top && p.y <= bottom(); }
+    // The common part; empty (all zero) when there is none.
+    Rect intersected(const Rect& other) const;
+
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+enum class FontWeight { Regular, Bold };
+
+// A font by family, character height in pixels and weight. The family is the
+// name the program asks for; the backend substitutes what the system has.
+struct Font {
+    std::string family;
+    int pixelHeight = 12;
+    FontWeight weight = FontWeight::Regular;
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+// The keyboard modifiers held during a mouse event (VCL's TShiftState, as far as
+// the program's handlers see it).
+enum class ShiftState : unsigned {
+    None = 0,
+    Shift = 1u << 0,
+    Control = 1u << 1,
+    Alt = 1u << 2,
+};
+
+inline ShiftState operator|(ShiftState a, ShiftState b)
+{
+    return static_cast<ShiftState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+inline bool has(ShiftState state, ShiftState flag)
+{
+    return (static_cast<unsigned>(state) & static_cast<unsigned>(flag)) != 0;
+}
+
+enum class MouseButton { Left, Right, Middle, Other };
+
+inline Rect Rect::intersected(const Rect& other) const
+{
+    const int l = left > other.left ? left : other.left;
+    const int t = top > other.top ? top : other.top;
+    const int r = right() < other.right() ? right() : other.right();
+    const int b = bottom() < other.bottom() ? bottom() : other.bottom();
+    if (r < l || b < t)
+        return {};
+    return {l, t, r - l + 1, b - t + 1};
+}
+
+} // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+// Between the layer's own types and Qt's, in one place for the Qt backend.
+
+#include "ui/Geometry.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <string_view>
+
+namespace ui::qt {
+
+// Decodes Windows-1252 bytes for display; see ui/Windows1252.h.
+QString fromWindows1252(std::string_view bytes);
+
+inline QPoint toQt(Point p) { return {p.x, p.y}; }
+inline QSize toQt(Size s) { return {s.width, s.height}; }
+inline QRect toQt(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
+inline QColor toQt(Colour c) { return {c.red, c.green, c.blue}; }
+QFont toQt(const Font& font);
+
+inline Point fromQt(QPoint p) { return {p.x(), p.y()}; }
+inline Size fromQt(QSize s) { return {s.width(), s.height()}; }
+inline Rect fromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+Colour fromQt(const QColor& c);
+ShiftState fromQt(Qt::KeyboardModifiers modifiers);
+MouseButton fromQt(Qt::MouseButton button);
+
+} // namespace ui::qt

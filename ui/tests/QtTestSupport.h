@@ -1,0 +1,54 @@
+#pragma once
+
+// Test support for the Qt backend: the widgets behind the layer's elements, the
+// layer's texts decoded for comparison, and the layer's value types printed in
+// failure messages.
+
+#include "ui/Geometry.h"
+#include "ui/qt/QtAccess.h"
+#include "ui/qt/QtConversions.h"
+
+#include <QTest>
+
+#include <string>
+
+namespace ui {
+
+// Found by QCOMPARE through argument-dependent lookup.
+inline char* toString(const Point& p)
+{
+    return QTest::toString(QStringLiteral("(%1, %2)").arg(p.x).arg(p.y));
+}
+
+inline char* toString(const Size& s)
+{
+    return QTest::toString(QStringLiteral("%1 x %2").arg(s.width).arg(s.height));
+}
+
+inline char* toString(const Rect& r)
+{
+    return QTest::toString(QStringLiteral("(%1, %2) %3 x %4").arg(r.left).arg(r.top).arg(r.width).arg(r.height));
+}
+
+inline char* toString(const Colour& c)
+{
+    return QTest::toString(QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue));
+}
+
+} // namespace ui
+
+namespace uitest {
+
+// A text of the layer's (Windows-1252 bytes) as it is shown.
+inline QString decoded(const std::string& bytes)
+{
+    return ui::qt::fromWindows1252(bytes);
+}
+
+// The Qt window of a form, where a user's input arrives.
+inline ui::qt::FormWindow* window(const ui::Form& form)
+{
+    return &ui::qt::widget(form);
+}
+
+} // namespace uitest
