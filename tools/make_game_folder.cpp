@@ -55,18 +55,18 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "make_game_folder: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "make_game_folder: cannot create %s: %s\n", folder.string().c_str(), ec.message().c_str());
         return 1;
     }
     try {
         auto summary = fixtures::MakeGameFolder(folder, options);
         if (emptyPodList) {
-            std::FILE* f = std::fopen((folder / "pod.ini").c_str(), "wb");
+            std::FILE* f = std::fopen((folder / "pod.ini").string().c_str(), "wb");
             if (!f || std::fputs("0\r\n", f) < 0 || std::fclose(f) != 0)
                 throw std::runtime_error("cannot write pod.ini");
             summary.mountedNames = 0;
         }
-        std::printf("%s: %zu archives, %zu names in pod.ini\n", folder.c_str(), summary.files, summary.mountedNames);
+        std::printf("%s: %zu archives, %zu names in pod.ini\n", folder.string().c_str(), summary.files, summary.mountedNames);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_game_folder: %s\n", e.what());
         return 1;

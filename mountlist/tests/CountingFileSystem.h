@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mountlist/PosixFileSystem.h"
 #include "mountlist/testing/FileSystemWrapper.h"
+#include "mountlist/testing/NativeFileSystem.h"
 
 #include <map>
 #include <memory>
@@ -79,7 +79,7 @@ private:
         CountingFileSystem& m_owner;
     };
 
-    PosixFileSystem m_real;
+    NativeFileSystem m_real;
 };
 
 } // namespace mountlist::testing

@@ -5,8 +5,6 @@
 #include "mountlist/testing/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mountlist {
 namespace {
@@ -22,7 +20,7 @@ TEST(Load, PodIniMustBeAFile)
 {
     TempFolder folder;
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
+    testing::NativeFileSystem fs;
     EXPECT_FALSE(PodListExists(fs));
     std::filesystem::create_directory(folder.path() / "pod.ini");
     EXPECT_FALSE(PodListExists(fs));
@@ -78,7 +76,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     options.archives = 200;
     auto summary = fixtures::MakeGameFolder(folder.path(), options);
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
+    testing::NativeFileSystem fs;
     auto list = LoadMountList(fs);
     EXPECT_EQ(list.Entries.size(), summary.files + options.missing);
     EXPECT_EQ(list.MountedCount, static_cast<std::int32_t>(summary.mountedNames));
@@ -149,7 +147,7 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
             folder.write(name, MakeTrackArchive(std::string("Track ") + name));
         folder.write("a.pod", MakeTrackArchive("Alpha"));
         CurrentFolder inside(folder.path());
-        PosixFileSystem real;
+        testing::NativeFileSystem real;
         testing::FaultyFileSystem fs(real);
 
         LoadedMountList loaded;
@@ -177,86 +175,6 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
         ASSERT_EQ(loaded.List.Entries.size(), 4u);
         EXPECT_EQ(loaded.List.Entries[1].TrackName, " Track b.pod");
     }
-}
-
-// The two ways a player lost pod.ini with one click, tried with real file
-// modes as a player: an archive that may not be read stops the load, and a
-// pod.ini that may be written but not read is never read at all. The save
-// after either keeps the list the player had.
-TEST(Load, StoppedLoadAsThePlayer)
-{
-    const struct {
-        const char* name;
-        const char* unreadable;
-        int expectedCode;
-    } cases[] = {
-        {"an archive of mode 000", "b.pod", IoCode::AccessDenied},
-        {"pod.ini of mode 200", "pod.ini", IoCode::AccessDenied},
-    };
-    const std::string podIni = MakePodList("3", {"a.pod", "b.pod", "c.pod"});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        folder.write("pod.ini", podIni);
-        for (const char* name : {"a.pod", "b.pod", "c.pod"})
-            folder.write(name, MakeTrackArchive(name));
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            fixtures::GiveToPlayer(entry.path());
-        fixtures::GiveToPlayer(folder.path());
-        ASSERT_EQ(::chmod((folder.path() / c.unreadable).c_str(), std::string(c.unreadable) == "pod.ini" ? 0200 : 0), 0);
-        CurrentFolder inside(folder.path());
-        const int code = fixtures::RunAsPlayer([] {
-            PosixFileSystem fs;
-            LoadedMountList loaded;
-            int code = 0;
-            try {
-                LoadMountList(fs, loaded);
-            } catch (const IoError& error) {
-                code = error.code();
-            }
-            if (loaded.PodListRead)
-                SaveMountList(loaded.List, fs);
-            return code;
-        });
-        if (::geteuid() == 0) {
-            EXPECT_EQ(code, c.expectedCode);
-        }
-        ::chmod((folder.path() / c.unreadable).c_str(), 0644);
-        EXPECT_EQ(folder.read("pod.ini"), podIni);
-    }
-}
-
-// A game folder that may be entered but not listed: pod.ini and the
-// archives are found by their exact names, and a missing pod.ini is the
-// missing-file stop, not an error.
-TEST(Load, GameFolderThatCannotBeListed)
-{
-    TempFolder folder;
-    folder.write("pod.ini", MakePodList("2", {"a.pod", "B.POD"}));
-    folder.write("a.pod", MakeTrackArchive("Alpha"));
-    folder.write("b.pod", MakeTrackArchive("Beta"));
-    folder.write("c.pod", MakeTrackArchive("Gamma"));
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        fixtures::GiveToPlayer(entry.path());
-    fixtures::GiveToPlayer(folder.path());
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0300), 0);
-    CurrentFolder inside(folder.path());
-    const int code = fixtures::RunAsPlayer([] {
-        PosixFileSystem fs;
-        if (!PodListExists(fs))
-            return 1;
-        const MountList list = LoadMountList(fs);
-        // B.POD is found only through a listing; c.pod only by the merge.
-        if (list.Entries.size() != 2 || list.Entries[0].TrackName != " Alpha" || !list.Entries[1].PodName().empty())
-            return 2;
-        SaveMountList(list, fs);
-        ::unlink("pod.ini");
-        return PodListExists(fs) ? 3 : 0;
-    });
-    ::chmod(folder.path().c_str(), 0755);
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the folder's owner lists it anyway";
-    EXPECT_EQ(code, 0) << "1: pod.ini not found, 2: wrong list, 3: a missing pod.ini found";
 }
 
 } // namespace

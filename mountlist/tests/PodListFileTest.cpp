@@ -2,7 +2,7 @@
 #include "IoErrorCode.h"
 #include "mountlist/IoError.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/NativeFileSystem.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ PodListContents readBytes(const std::string& bytes)
     TempFolder folder;
     folder.write("pod.ini", bytes);
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
+    testing::NativeFileSystem fs;
     return ReadPodList(fs, "pod.ini");
 }
 
@@ -136,7 +136,7 @@ TEST(ReadPodList, UnopenableFilesAreErrors)
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "folder.ini");
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
+    testing::NativeFileSystem fs;
     const struct {
         const char* name;
         int code;

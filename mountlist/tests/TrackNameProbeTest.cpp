@@ -136,7 +136,7 @@ TEST(ProbeTrackName, PlatformErrorsAreNotTheFailureOutcome)
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "dir.pod");
     CurrentFolder inside(folder.path());
-    PosixFileSystem fs;
+    testing::NativeFileSystem fs;
     const struct {
         const char* name;
         int code;

@@ -12,16 +12,15 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/PosixFileSystem.h"
 #include "mountlist/ReplaceFile.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/testing/NativeFileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <sys/stat.h>
 
 namespace mountlist {
 namespace {
@@ -32,6 +31,7 @@ using fixtures::MakeTrackArchive;
 using fixtures::TempFolder;
 using reliability::Snapshot;
 using testing::FaultyFileSystem;
+using testing::NativeFileSystem;
 using testing::Op;
 
 struct ErrorCase {
@@ -77,6 +77,7 @@ const SaveScenario SaveScenarios[] = {
             addArchives(folder);
             return std::string("pod.ini");
         }},
+#ifndef _WIN32 // a POSIX setup: see Win32FileSystem::finalPath
     {"pod.ini linked to a file in a subfolder",
         [](const TempFolder& folder) {
             folder.write("real/list.ini", OldList);
@@ -84,10 +85,11 @@ const SaveScenario SaveScenarios[] = {
             addArchives(folder);
             return std::string("real/list.ini");
         }},
+#endif
     {"POD.INI in capitals, mode 0640",
         [](const TempFolder& folder) {
             folder.write("POD.INI", OldList);
-            ::chmod((folder.path() / "POD.INI").c_str(), 0640);
+            std::filesystem::permissions(folder.path() / "POD.INI", std::filesystem::perms(0640));
             addArchives(folder);
             return std::string("POD.INI");
         }},
@@ -104,7 +106,7 @@ const SaveScenario SaveScenarios[] = {
 
 LoadedMountList editedList()
 {
-    PosixFileSystem fs;
+    NativeFileSystem fs;
     LoadedMountList loaded;
     LoadMountList(fs, loaded);
     ToggleMounted(loaded.List, 0);
@@ -131,7 +133,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     TempFolder folder;
                     const std::string listFile = scenario.setUp(folder);
                     CurrentFolder inside(folder.path());
-                    PosixFileSystem real;
+                    NativeFileSystem real;
                     FaultyFileSystem fs(real);
                     const LoadedMountList list = editedList();
                     const auto before = Snapshot(folder.path());
@@ -214,7 +216,7 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
     folder.write("pod.ini", OldList);
     addArchives(folder);
     CurrentFolder inside(folder.path());
-    PosixFileSystem real;
+    NativeFileSystem real;
     FaultyFileSystem fs(real);
     const LoadedMountList list = editedList();
     fs.arm({1, IoCode::DiskFull, true, testing::bit(Op::Write) | testing::bit(Op::Reserve) | testing::bit(Op::Sync)});
@@ -280,7 +282,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
     folder.write("music.pod", "required, never probed");
     folder.write("short.pod", std::string(150, 'x'));
     CurrentFolder inside(folder.path());
-    PosixFileSystem real;
+    NativeFileSystem real;
     FaultyFileSystem fs(real);
     const MountList reference = LoadMountList(fs);
     ASSERT_EQ(reference.Entries.size(), 6u);

@@ -9,19 +9,22 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/MountList.h"
-#include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/NativeFileSystem.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <cctype>
 #include <ostream>
 #include <optional>
 #include <random>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace mountlist {
 namespace {
@@ -41,10 +44,9 @@ struct Game {
     void write(const std::string& name, std::string_view bytes) const
     {
         fs::create_directories((root / name).parent_path());
-        std::FILE* file = std::fopen((root / name).c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        std::fclose(file);
+        std::ofstream file(root / name, std::ios::binary);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(file.good()) << name;
     }
 };
 
@@ -80,6 +82,9 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
+// FIFOs, sockets and symbolic links, and the cases made of them, are POSIX
+// only; Windows has none that a player would meet in a game folder.
+#ifndef _WIN32
 void makeFifo(const std::string& name)
 {
     ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
@@ -95,6 +100,7 @@ void makeSocket(const std::string& name)
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd); // the socket file stays
 }
+#endif
 
 // The probe's three size tests for record count 1 (position field at 120 to
 // 123) and text position 300 (more than 200 bytes must follow: 501 and up).
@@ -112,10 +118,12 @@ std::vector<Case> cases()
 
     table.push_back({"pod.ini is a folder", [](const Game& f) { fs::create_directory(f.path() / "pod.ini"); },
         {}, {}, Missing});
+#ifndef _WIN32
     table.push_back({"pod.ini is a FIFO", [](const Game&) { makeFifo("pod.ini"); }, {}, {}, Missing});
     table.push_back({"pod.ini is a socket", [](const Game&) { makeSocket("pod.ini"); }, {}, {}, Missing});
     table.push_back({"pod.ini is a dangling link",
         [](const Game& f) { fs::create_symlink("nowhere.ini", f.path() / "pod.ini"); }, {}, {}, Missing});
+#endif
 
     table.push_back({"pod.ini is empty",
         [](const Game& f) {
@@ -236,6 +244,7 @@ std::vector<Case> cases()
             return rows;
         }()});
 
+#ifndef _WIN32
     table.push_back({"*.pod entries that are folders, FIFOs, sockets and dangling or looping links",
         [](const Game& f) {
             f.write("pod.ini",
@@ -259,6 +268,7 @@ std::vector<Case> cases()
             {"link.pod", false, " Real", true},
             {"real.pod", false, " Real", true},
         }});
+#endif
 
     table.push_back({"an archive vanishes between the listing and the probe",
         [](const Game& f) {
@@ -267,6 +277,7 @@ std::vector<Case> cases()
         },
         {}, {}, "File not found", [] { fs::remove("a.pod"); }, {"a.pod"}});
 
+#ifndef _WIN32
     table.push_back({"an archive turns into a FIFO between the listing and the probe",
         [](const Game& f) {
             f.write("pod.ini", MakePodList("1", {"a.pod"}));
@@ -278,6 +289,7 @@ std::vector<Case> cases()
             makeFifo("a.pod");
         },
         {"a.pod"}});
+#endif
 
     table.push_back({"an archive turns into a folder between the listing and the probe",
         [](const Game& f) {
@@ -296,7 +308,7 @@ std::vector<Case> cases()
 
 // The real file layer, with a hook that runs right after the game folder
 // has been listed: the moment between the listing and the probes.
-class ChangingFileSystem final : public PosixFileSystem {
+class ChangingFileSystem final : public testing::NativeFileSystem {
 public:
     explicit ChangingFileSystem(std::function<void()> afterListing)
         : m_afterListing(std::move(afterListing))
@@ -304,7 +316,7 @@ public:
     }
     std::vector<FolderEntry> listFolder(const std::string& path) override
     {
-        auto entries = PosixFileSystem::listFolder(path);
+        auto entries = testing::NativeFileSystem::listFolder(path);
         if (path == "." && m_afterListing)
             std::exchange(m_afterListing, nullptr)();
         return entries;
@@ -340,7 +352,7 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
     c.setUp(game);
     auto before = reliability::Snapshot(outer.path());
     for (const auto& name : c.removedByTheCase)
-        before.erase("game/" + name);
+        before.erase((fs::path("game") / name).string());
 
     ChangingFileSystem fileSystem(c.afterListing);
     if (c.stopsWith == Missing) {
@@ -360,7 +372,7 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
     }
     auto after = reliability::Snapshot(outer.path());
     for (const auto& name : c.removedByTheCase)
-        after.erase("game/" + name);
+        after.erase((fs::path("game") / name).string());
     EXPECT_EQ(after, before) << "the load wrote, made or removed something";
 }
 

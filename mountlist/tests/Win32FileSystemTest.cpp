@@ -1,0 +1,457 @@
+// The Windows file layer on a real disk (under Wine in CI): share modes,
+// attributes, ANSI names and a real full disk. The core's own tests run on
+// this layer too; these are the things only Windows has.
+
+#include "IoErrorCode.h"
+#include "fixtures/Fixtures.h"
+#include "mountlist/GameFolder.h"
+#include "mountlist/IoError.h"
+#include "mountlist/Load.h"
+#include "mountlist/PodListFile.h"
+#include "mountlist/TrackNameProbe.h"
+#include "mountlist/Win32FileSystem.h"
+#include "mountlist/testing/FaultyFileSystem.h"
+#include "tests/reliability/FolderSnapshot.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace mountlist {
+namespace {
+
+using fixtures::CurrentFolder;
+using fixtures::MakePodList;
+using fixtures::MakeTrackArchive;
+using fixtures::TempFolder;
+using testing::IoErrorCode;
+
+const std::string OldList = "2\r\nold1.pod\r\nold2.pod\r\n";
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using HeldFile = std::unique_ptr<void, HandleCloser>;
+
+// Another program's handle on a file, open for as long as the object lives.
+HeldFile holdOpen(const std::filesystem::path& path, DWORD access, DWORD share)
+{
+    const HANDLE handle = ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << path.string() << ": error " << ::GetLastError();
+    return HeldFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+void setAttributes(const std::filesystem::path& path, DWORD attributes)
+{
+    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), attributes)) << path.string() << ": error " << ::GetLastError();
+}
+
+DWORD attributesOf(const std::filesystem::path& path)
+{
+    return ::GetFileAttributesW(path.c_str());
+}
+
+TEST(Win32FileSystem, ErrorCodes)
+{
+    const struct {
+        DWORD error;
+        int code;
+        const char* message;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, 2, "File not found"},
+        {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+        {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
+        {ERROR_ACCESS_DENIED, 5, "File access denied"},
+        {ERROR_SHARING_VIOLATION, 32, "I/O error 32"},
+        {ERROR_DISK_FULL, 101, "Disk full"},
+        {ERROR_HANDLE_DISK_FULL, 101, "Disk full"},
+        {ERROR_INVALID_NAME, 123, "I/O error 123"},
+        {ERROR_LOCK_VIOLATION, 33, "I/O error 33"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodeForWin32Error(c.error), c.code) << c.error;
+        EXPECT_EQ(IoError(CodeForWin32Error(c.error)).message(), c.message) << c.error;
+    }
+}
+
+// pod.ini is read only when no one is writing it; archives are read whoever
+// holds them, unless they are held against every reader.
+TEST(Win32FileSystem, ShareModesOfReading)
+{
+    const struct {
+        const char* what;
+        DWORD access; // of the other program's handle
+        DWORD share;
+        Sharing sharing;
+        int code;
+    } cases[] = {
+        {"the game writes pod.ini, letting others read", GENERIC_WRITE, FILE_SHARE_READ, Sharing::ReadersOnly, 32},
+        {"the game writes pod.ini, letting others read and write", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            Sharing::ReadersOnly, 32},
+        {"another program reads pod.ini", GENERIC_READ, FILE_SHARE_READ, Sharing::ReadersOnly, 0},
+        {"the game writes an archive, letting others read and write", GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE, Sharing::Everyone, 0},
+        {"an archive held against every reader", GENERIC_READ, 0, Sharing::Everyone, 32},
+    };
+    TempFolder folder;
+    folder.write("file", "0\r\n");
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HeldFile other = holdOpen(folder.path() / "file", c.access, c.share);
+        EXPECT_EQ(IoErrorCode([&] { fs.openForReading("file", c.sharing)->close(); }), c.code);
+    }
+}
+
+// The game holding pod.ini open for writing stops the load, and the save,
+// before anything is written; both work again once the game lets go.
+TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
+{
+    TempFolder folder;
+    folder.write("pod.ini", MakePodList("1", {"a.pod"}));
+    folder.write("a.pod", MakeTrackArchive("Alpha"));
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+    const auto before = reliability::Snapshot(folder.path());
+    {
+        const HeldFile game = holdOpen(folder.path() / "pod.ini", GENERIC_WRITE, FILE_SHARE_READ);
+        EXPECT_EQ(IoErrorCode([&] { LoadMountList(fs); }), IoCode::SharingViolation);
+        EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
+        EXPECT_EQ(IoError(IoCode::SharingViolation).message(), "I/O error 32");
+    }
+    EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
+    {
+        // Reads and writes shared, deletion not: the rename over pod.ini
+        // is what fails then, and the new file must not stay.
+        const HeldFile game = holdOpen(folder.path() / "pod.ini", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_NE(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), 0);
+    }
+    EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
+    const MountList list = LoadMountList(fs);
+    ASSERT_EQ(list.Entries.size(), 1u);
+    EXPECT_EQ(list.Entries[0].TrackName, " Alpha");
+    WritePodList(fs, "pod.ini", {"b.pod"});
+    EXPECT_EQ(folder.read("pod.ini"), "1\r\nb.pod\r\n");
+}
+
+// The attributes a player or an installer gives pod.ini: read-only refuses
+// the save before any file is opened for writing; hidden and system are
+// kept by the new file.
+TEST(Win32FileSystem, AttributesOfPodIni)
+{
+    constexpr DWORD watched = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const struct {
+        const char* what;
+        DWORD attributes;
+        int code;
+    } cases[] = {
+        {"plain", FILE_ATTRIBUTE_NORMAL, 0},
+        {"hidden", FILE_ATTRIBUTE_HIDDEN, 0},
+        {"hidden and system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 0},
+        {"read-only", FILE_ATTRIBUTE_READONLY, IoCode::AccessDenied},
+        {"read-only and hidden", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, IoCode::AccessDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("pod.ini", OldList);
+        const auto podIni = folder.path() / "pod.ini";
+        setAttributes(podIni, c.attributes);
+        CurrentFolder inside(folder.path());
+        Win32FileSystem real;
+        testing::FaultyFileSystem fs(real);
+        using testing::Op;
+        // Never fails; counts the operations that could change the disk.
+        fs.arm({1000, 0, false,
+            testing::bit(Op::Open) | testing::bit(Op::Write) | testing::bit(Op::Rename) | testing::bit(Op::Remove)});
+        const int code = IoErrorCode([&] { WritePodList(fs, "pod.ini", {"a.pod"}); });
+        const int changingOperations = fs.operationsSeen();
+        fs.disarm();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(folder.read("pod.ini"), c.code == 0 ? "1\r\na.pod\r\n" : OldList);
+        EXPECT_EQ(attributesOf(podIni) & watched, c.attributes & watched);
+        if (c.code != 0) {
+            EXPECT_EQ(changingOperations, 0) << "the refused save opened, wrote, renamed or removed a file";
+        }
+        setAttributes(podIni, FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
+    }
+}
+
+// What the folder merge offers: regular files without the hidden or the
+// system attribute. A name in pod.ini still finds a hidden archive.
+TEST(Win32FileSystem, HiddenAndSystemFilesAreNotOffered)
+{
+    const struct {
+        const char* name;
+        DWORD attributes; // 0: a folder
+        EntryKind kind;
+        bool hidden;
+    } files[] = {
+        {"a.pod", FILE_ATTRIBUTE_NORMAL, EntryKind::RegularFile, false},
+        {"hidden.pod", FILE_ATTRIBUTE_HIDDEN, EntryKind::RegularFile, true},
+        {"named.pod", FILE_ATTRIBUTE_HIDDEN, EntryKind::RegularFile, true},
+        {"system.pod", FILE_ATTRIBUTE_SYSTEM, EntryKind::RegularFile, true},
+        {"both.pod", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, EntryKind::RegularFile, true},
+        {"readonly.pod", FILE_ATTRIBUTE_READONLY, EntryKind::RegularFile, false},
+        {"folder.pod", 0, EntryKind::Folder, false},
+        {"pod.ini", FILE_ATTRIBUTE_NORMAL, EntryKind::RegularFile, false},
+    };
+    TempFolder folder;
+    for (const auto& f : files) {
+        if (f.attributes == 0) {
+            std::filesystem::create_directory(folder.path() / f.name);
+            continue;
+        }
+        folder.write(f.name, std::string(f.name) == "pod.ini" ? MakePodList("1", {"named.pod"}) : MakeTrackArchive(f.name));
+        setAttributes(folder.path() / f.name, f.attributes);
+    }
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+
+    const auto entries = fs.listFolder(".");
+    EXPECT_EQ(entries.size(), std::size(files));
+    for (const auto& f : files) {
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.name == f.name; });
+        ASSERT_NE(entry, entries.end()) << f.name;
+        EXPECT_EQ(entry->kind, f.kind) << f.name;
+        EXPECT_EQ(entry->hidden, f.hidden) << f.name;
+        EXPECT_EQ(fs.kindOf(f.name), f.kind) << f.name;
+    }
+
+    const MountList list = LoadMountList(fs);
+    std::vector<std::string> shown;
+    for (const auto& e : list.Entries)
+        shown.push_back(std::string(e.Mounted ? "mounted " : "") + e.Name + " |" + e.TrackName);
+    EXPECT_EQ(shown, (std::vector<std::string> {"mounted named.pod | named.pod", "a.pod | a.pod", "readonly.pod | readonly.pod"}));
+    setAttributes(folder.path() / "readonly.pod", FILE_ATTRIBUTE_NORMAL);
+}
+
+// Names are byte strings in the ANSI code page, both ways: what the listing
+// gives opens the same file, what pod.ini holds finds it, and the save
+// writes the bytes back unchanged. A name the code page cannot spell is
+// never offered, not even as its closest spelling.
+TEST(Win32FileSystem, AnsiNamesRoundTrip)
+{
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the table is for Windows-1252; the ANSI code page here is " << ::GetACP();
+    const struct {
+        const wchar_t* wide;
+        const char* ansi;
+    } names[] = {
+        {L"caf\u00e9.pod", "caf\xe9.pod"},
+        {L"\u20acuro.pod", "\x80uro.pod"},
+        {L"\u0178.pod", "\x9f.pod"},
+        {L"\u00ff\u00c4.pod", "\xff\xc4.pod"},
+    };
+    TempFolder folder;
+    for (const auto& n : names) {
+        std::ofstream(folder.path() / n.wide, std::ios::binary) << MakeTrackArchive(n.ansi);
+        ASSERT_TRUE(std::filesystem::exists(folder.path() / n.wide));
+    }
+    std::ofstream(folder.path() / L"\u0101.pod", std::ios::binary) << MakeTrackArchive("a macron");
+    folder.write("pod.ini", MakePodList("2", {"caf\xe9.pod", "\x80uro.pod"}));
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+
+    for (const auto& n : names) {
+        EXPECT_EQ(fs.kindOf(n.ansi), EntryKind::RegularFile) << n.ansi;
+        EXPECT_EQ(fs.openForReading(n.ansi, Sharing::Everyone)->size(), MakeTrackArchive(n.ansi).size()) << n.ansi;
+    }
+    const auto entries = fs.listFolder(".");
+    for (const auto& e : entries) {
+        if (e.name == "pod.ini")
+            continue;
+        const bool known = std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return e.name == n.ansi; });
+        EXPECT_EQ(e.kind, known ? EntryKind::RegularFile : EntryKind::Other) << e.name;
+    }
+
+    MountList list = LoadMountList(fs);
+    std::vector<std::string> shown;
+    for (const auto& e : list.Entries)
+        shown.push_back(std::string(e.Mounted ? "mounted " : "") + e.Name + " |" + e.TrackName);
+    EXPECT_EQ(shown,
+        (std::vector<std::string> {"mounted caf\xe9.pod | caf\xe9.pod", "mounted \x80uro.pod | \x80uro.pod",
+            "\x9f.pod | \x9f.pod", "\xff\xc4.pod | \xff\xc4.pod"}));
+    ToggleMounted(list, 3);
+    SaveMountList(list, fs);
+    EXPECT_EQ(folder.read("pod.ini"), "3\r\ncaf\xe9.pod\r\n\x80uro.pod\r\n\xff\xc4.pod\r\n");
+}
+
+// Names of pod.ini in subfolders, either separator, any letter case: the
+// path the game folder gives opens through this layer.
+TEST(Win32FileSystem, NamesInSubfoldersOpen)
+{
+    TempFolder folder;
+    folder.write("Data/Tracks/dunes.pod", MakeTrackArchive("Dunes"));
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+    GameFolder game(fs);
+    const struct {
+        const char* name;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"data\\tracks\\DUNES.POD", "Data/Tracks/dunes.pod"},
+        {"DATA/TRACKS/dunes.pod", "Data/Tracks/dunes.pod"},
+        {".\\data\\tracks\\..\\tracks\\dunes.pod", "Data/Tracks/../Tracks/dunes.pod"},
+        {"data\\tracks", std::nullopt},
+        {"dunes.pod", std::nullopt},
+        {"data\\nowhere\\dunes.pod", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto path = game.resolveFile(c.name);
+        EXPECT_EQ(path, c.path) << c.name;
+        if (path) {
+            EXPECT_EQ(ProbeTrackName(fs, *path), std::optional<std::string>(" Dunes")) << c.name;
+        }
+    }
+}
+
+TEST(Win32FileSystem, WhatCannotBeOpenedAsAFile)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder.pod");
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"missing.pod", IoCode::FileNotFound},
+        {"nowhere\\a.pod", IoCode::InvalidFilename},
+        {"folder.pod", IoCode::AccessDenied},
+        {"NUL", IoCode::AccessDenied}, // a device, never read as an archive
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IoErrorCode([&] { fs.openForReading(c.name, Sharing::Everyone); }), c.code) << c.name;
+        EXPECT_EQ(IoErrorCode([&] { fs.openForOverwrite(c.name); }), c.code) << c.name;
+    }
+    EXPECT_EQ(IoErrorCode([&] { fs.listFolder("missing"); }), IoCode::InvalidFilename);
+    EXPECT_EQ(IoErrorCode([&] { fs.openFolder("missing"); }), IoCode::FileNotFound);
+}
+
+// The in-place save relies on these: setting room aside never cuts the
+// file, positioned reads leave the sequential position alone, and cutting
+// the file leaves the write position where it was.
+TEST(Win32FileSystem, FilePositionsAndRoom)
+{
+    TempFolder folder;
+    folder.write("list", "0123456789");
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+    {
+        auto out = fs.openForOverwrite("list");
+        out->reserve(4);
+        out->reserve(1u << 20);
+        out->write("ab");
+        out->truncate(4);
+        out->write("cd");
+        out->sync();
+        out->close();
+    }
+    EXPECT_EQ(folder.read("list"), "abcd");
+
+    auto in = fs.openForReading("list", Sharing::ReadersOnly);
+    EXPECT_EQ(in->size(), 4u);
+    char first[2];
+    ASSERT_EQ(in->read(first), 2u);
+    unsigned char last[1];
+    in->readAt(3, last);
+    EXPECT_EQ(last[0], 'd');
+    char rest[8];
+    ASSERT_EQ(in->read(rest), 2u);
+    EXPECT_EQ(std::string(rest, 2), "cd");
+    EXPECT_EQ(in->read(rest), 0u);
+    unsigned char beyond[2];
+    EXPECT_EQ(IoErrorCode([&] { in->readAt(3, beyond); }), IoCode::ReadBeyondEnd);
+    in->close();
+}
+
+// A real full disk: a 256 KB tmpfs that scripts/test-windows mounts and
+// names in TAMSEL_FULL_DISK_FOLDER, seen by Wine through its Z: drive.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("TAMSEL_FULL_DISK_FOLDER");
+        if (!folder || !*folder)
+            GTEST_SKIP() << "no small disk to fill: TAMSEL_FULL_DISK_FOLDER is not set (scripts/test-windows sets "
+                            "it when it may mount a tmpfs)";
+        m_disk = folder;
+        ASSERT_TRUE(std::filesystem::is_directory(m_disk)) << folder;
+        std::filesystem::remove_all(m_disk / "game");
+        std::filesystem::create_directory(m_disk / "game");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!m_disk.empty())
+            std::filesystem::remove_all(m_disk / "game", ec);
+    }
+
+    // Fills the disk with one file until a write is refused as a full disk,
+    // then frees `keep` bytes, so that a small file still fits.
+    void fillUpTo(const std::filesystem::path& filler, LONGLONG keep)
+    {
+        const HANDLE file = ::CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const HeldFile closer(file);
+        const std::string block(4096, 'f');
+        LONGLONG written = 0;
+        for (;;) {
+            DWORD n = 0;
+            if (!::WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &n, nullptr) || n == 0) {
+                const DWORD error = ::GetLastError();
+                ASSERT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << "error " << error;
+                break;
+            }
+            written += n;
+        }
+        LARGE_INTEGER end;
+        end.QuadPart = written > keep ? written - keep : 0;
+        ASSERT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(::SetEndOfFile(file));
+    }
+
+    std::filesystem::path m_disk;
+};
+
+TEST_F(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
+{
+    const auto game = m_disk / "game";
+    const std::string oldList = FormatPodList({"a.pod", "b.pod"});
+    std::ofstream(game / "pod.ini", std::ios::binary) << oldList;
+    fillUpTo(m_disk / "filler", 16 * 1024);
+    const auto before = reliability::Snapshot(game);
+
+    // 2000 names of 40 bytes: about 84 KB, far more than the 16 KB left.
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i)
+        names.push_back("a-rather-long-archive-name-number-" + std::to_string(100000 + i) + ".pod");
+
+    CurrentFolder inside(game);
+    Win32FileSystem fs;
+    EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", names); }), IoCode::DiskFull);
+    EXPECT_EQ(reliability::Snapshot(game), before) << "pod.ini changed or the temporary file stayed";
+    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, (std::vector<std::string> {"a.pod", "b.pod"}));
+
+    // A list that fits still saves on the nearly full disk, and the large
+    // one once there is room.
+    WritePodList(fs, "pod.ini", {"c.pod"});
+    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, std::vector<std::string> {"c.pod"});
+    std::filesystem::remove(m_disk / "filler");
+    WritePodList(fs, "pod.ini", names);
+    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, names);
+}
+
+} // namespace
+} // namespace mountlist
