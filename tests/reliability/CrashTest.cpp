@@ -20,6 +20,7 @@
 // work also depends on the machine's timing, so a rerun with a seed repeats
 // the same delays, not necessarily the same interrupted instruction.
 
+#include "CrashLists.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/PosixFileSystem.h"
@@ -40,16 +41,7 @@
 
 namespace {
 
-// List k has 1 + k % 37 names, so consecutive lists differ in length and a
-// prefix or a mix of two lists can never pass for a whole one.
-std::vector<std::string> ListNumber(long k)
-{
-    std::vector<std::string> names;
-    const long count = 1 + k % 37;
-    for (long i = 0; i < count; ++i)
-        names.push_back("list" + std::to_string(k) + "-archive" + std::to_string(i) + ".pod");
-    return names;
-}
+using reliability::ListNumber;
 
 long envNumber(const char* name, long fallback)
 {
