@@ -3,7 +3,7 @@
 #include "Pod.h"
 #include "pod2.h"
 
-#include "mountlist/PosixFileSystem.h"
+#include "mountlist/NativeFileSystem.h"
 #include "ui/Application.h"
 
 void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem)
@@ -15,9 +15,9 @@ void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fi
 
 int RunTamsel(const char* programName)
 {
-    mountlist::PosixFileSystem fileSystem;
+    const auto fileSystem = mountlist::MakeNativeFileSystem();
     ui::Application application(programName);
-    CreateTamselWindows(application, fileSystem);
+    CreateTamselWindows(application, *fileSystem);
     application.run();
     return 0;
 }

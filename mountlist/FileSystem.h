@@ -127,6 +127,12 @@ public:
     // What the path names now; never throws (an unreadable path is Missing).
     virtual EntryKind kindOf(const std::string& path) = 0;
 
+    // Whether the platform finds a file by its own rules for letter case
+    // (Windows: every letter folds, trailing dots and blanks are dropped).
+    // The existence test then asks the platform for any name the folder's
+    // listing does not spell exactly, since those rules are the game's.
+    virtual bool findsNamesByItsOwnRules() const { return false; }
+
     // Opens a regular file for reading; anything else is refused with code 5
     // rather than opened, so that a FIFO can never block the program. Where
     // the platform has no share modes, sharing changes nothing.

@@ -140,6 +140,28 @@ bool GameFolder::resolve(std::string_view name, std::string* resolved)
     if (name.empty())
         return false;
 
+    // Where the platform has rules of its own, a file of the game folder that
+    // the listing spells the same way, a to z folded, is known to exist
+    // without asking, and is named as the listing spells it, so that a save
+    // keeps the file's own spelling. Any other name is asked of the platform,
+    // which finds what the game would find by it.
+    if (m_fs.findsNamesByItsOwnRules()) {
+        if (name.find_first_of("\\/") == std::string_view::npos) {
+            const Folder& game = folder(CurrentFolder);
+            const FolderEntry* entry = game.listError != 0 ? nullptr : find(game, name);
+            if (entry && entry->kind == EntryKind::RegularFile) {
+                if (resolved)
+                    *resolved = entry->name;
+                return true;
+            }
+        }
+        if (m_fs.kindOf(std::string(name)) != EntryKind::RegularFile)
+            return false;
+        if (resolved)
+            resolved->assign(name);
+        return true;
+    }
+
     // On POSIX a backslash is an ordinary byte of a file name, so a file
     // that really is called "a\b.pod" is found under its own name first.
     if (name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos) {

@@ -18,8 +18,10 @@ namespace mountlist {
 // looked up. A snapshot: make a new one for each operation that must see the
 // folder as it is at that moment (the load, the save).
 //
-// Names resolve the way Windows resolves them, because pod.ini is usually
-// written on Windows and the game finds MUSIC.POD when the file is music.pod:
+// On Windows the platform resolves names itself, by the rules the game's
+// own lookups follow. Elsewhere names resolve the way Windows resolves them,
+// because pod.ini is usually written on Windows and the game finds MUSIC.POD
+// when the file is music.pod:
 // "\" and "/" both separate folders, and each part of the path is taken in
 // its exact spelling if that exists, else as the first entry of its folder
 // (in the order of LessNoCase) equal to it without regard to case.

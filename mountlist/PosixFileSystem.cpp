@@ -1,6 +1,7 @@
 #include "PosixFileSystem.h"
 
 #include "IoError.h"
+#include "NativeFileSystem.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -395,6 +396,15 @@ std::unique_ptr<FolderHandle> PosixFileSystem::openFolder(const std::string& pat
     if (fd < 0)
         fail(errno);
     return std::make_unique<PosixFolderHandle>(fd);
+}
+
+} // namespace mountlist
+
+namespace mountlist {
+
+std::unique_ptr<FileSystem> MakeNativeFileSystem()
+{
+    return std::make_unique<PosixFileSystem>();
 }
 
 } // namespace mountlist

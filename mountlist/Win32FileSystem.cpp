@@ -1,6 +1,7 @@
 #include "Win32FileSystem.h"
 
 #include "IoError.h"
+#include "NativeFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -518,6 +519,15 @@ std::unique_ptr<FolderHandle> Win32FileSystem::openFolder(const std::string& pat
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw IoError(IoCode::InvalidFilename);
     return std::make_unique<Win32FolderHandle>();
+}
+
+} // namespace mountlist
+
+namespace mountlist {
+
+std::unique_ptr<FileSystem> MakeNativeFileSystem()
+{
+    return std::make_unique<Win32FileSystem>();
 }
 
 } // namespace mountlist

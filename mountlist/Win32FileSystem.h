@@ -12,6 +12,7 @@ class Win32FileSystem : public FileSystem {
 public:
     std::vector<FolderEntry> listFolder(const std::string& path) override;
     EntryKind kindOf(const std::string& path) override;
+    bool findsNamesByItsOwnRules() const override { return true; }
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
 
     std::string finalPath(const std::string& path) override;

@@ -287,8 +287,42 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
     EXPECT_EQ(folder.read("pod.ini"), "3\r\ncaf\xe9.pod\r\n\x80uro.pod\r\n\xff\xc4.pod\r\n");
 }
 
-// Names of pod.ini in subfolders, either separator, any letter case: the
-// path the game folder gives opens through this layer.
+// Windows finds a file by its own rules: every letter folds, and trailing
+// dots and blanks are dropped. The game finds its archives so, and a load
+// and an unchanged save must keep every name by which it finds one.
+TEST(Win32FileSystem, ExistenceFollowsTheRulesOfWindows)
+{
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the names are Windows-1252; the ANSI code page here is " << ::GetACP();
+    TempFolder folder;
+    folder.write("\xC4rger.pod", MakeTrackArchive("Anger"));
+    folder.write("a.pod", MakeTrackArchive("Alpha"));
+    const std::vector<std::string> names = {"\xE4rger.pod", "a.pod ", "A.POD.", "gone.pod"};
+    folder.write("pod.ini", MakePodList("4", names));
+    CurrentFolder inside(folder.path());
+    Win32FileSystem fs;
+    GameFolder game(fs);
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"\xE4rger.pod", true}, {"\xC4RGER.POD", true}, {"a.pod ", true}, {"A.POD.", true}, {"a.pod", true},
+        {"gone.pod", false}, {"a.po", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game.fileExists(c.name), c.found) << c.name;
+
+    const MountList list = LoadMountList(fs);
+    ASSERT_GE(list.Entries.size(), 4u);
+    EXPECT_EQ(list.Entries[0].TrackName, " Anger");
+    EXPECT_EQ(list.Entries[1].TrackName, " Alpha");
+    SaveMountList(list, fs);
+    EXPECT_EQ(folder.read("pod.ini"), MakePodList("3", {"\xE4rger.pod", "a.pod ", "A.POD."}));
+}
+
+// Names of pod.ini in subfolders, either separator, any letter case: Windows
+// finds them as spelled, and the path the game folder gives opens through
+// this layer.
 TEST(Win32FileSystem, NamesInSubfoldersOpen)
 {
     TempFolder folder;
@@ -300,9 +334,9 @@ TEST(Win32FileSystem, NamesInSubfoldersOpen)
         const char* name;
         std::optional<std::string> path;
     } cases[] = {
-        {"data\\tracks\\DUNES.POD", "Data/Tracks/dunes.pod"},
-        {"DATA/TRACKS/dunes.pod", "Data/Tracks/dunes.pod"},
-        {".\\data\\tracks\\..\\tracks\\dunes.pod", "Data/Tracks/../Tracks/dunes.pod"},
+        {"data\\tracks\\DUNES.POD", "data\\tracks\\DUNES.POD"},
+        {"DATA/TRACKS/dunes.pod", "DATA/TRACKS/dunes.pod"},
+        {".\\data\\tracks\\..\\tracks\\dunes.pod", ".\\data\\tracks\\..\\tracks\\dunes.pod"},
         {"data\\tracks", std::nullopt},
         {"dunes.pod", std::nullopt},
         {"data\\nowhere\\dunes.pod", std::nullopt},

@@ -175,8 +175,10 @@ std::vector<Case> cases()
             EXPECT_EQ(list.Entries.back().Name, "a.pod");
         }});
 
-    // Only a to z fold: the Windows-1252 capital and small A-umlaut (0xC4,
-    // 0xE4) are different names, while "CAF\xE9.POD" finds "caf\xE9.pod".
+    // Only a to z fold where the layer resolves names: the Windows-1252
+    // capital and small A-umlaut (0xC4, 0xE4) are different names, while
+    // "CAF\xE9.POD" finds "caf\xE9.pod". Windows finds the file by either
+    // spelling, as the game does, and the existence test asks it.
     table.push_back({"names with bytes 0x80 to 0xFF",
         [](const Game& f) {
             f.write("pod.ini", MakePodList("3", {"\xC4rger.pod", "\xE4rger.pod", "CAF\xE9.POD"}));
@@ -185,7 +187,11 @@ std::vector<Case> cases()
         },
         std::vector<Row> {
             {"\xC4rger.pod", true, " Tr\xE4nen \xFF\x80", true},
+#ifdef _WIN32
+            {"\xE4rger.pod", true, " Tr\xE4nen \xFF\x80", true},
+#else
             {"\xE4rger.pod", true, "", false},
+#endif
             {"CAF\xE9.POD", true, " Caf\xE9", true},
         }});
 
