@@ -26,8 +26,7 @@ GridModel::Changes GridModel::setRowHeight(int height)
     if (height == m_rowHeight)
         return {};
     m_rowHeight = height;
-    m_topRow = std::clamp(m_topRow, fixedRowCount(), maxTopRow());
-    return {.repaint = true, .scrolled = true};
+    return relaidOut();
 }
 
 GridModel::Changes GridModel::setInnerSize(Size size)
@@ -35,6 +34,11 @@ GridModel::Changes GridModel::setInnerSize(Size size)
     if (size == m_innerSize)
         return {};
     m_innerSize = size;
+    return relaidOut();
+}
+
+GridModel::Changes GridModel::relaidOut()
+{
     m_topRow = std::clamp(m_topRow, fixedRowCount(), maxTopRow());
     return {.repaint = true, .scrolled = true};
 }

@@ -122,6 +122,9 @@ public:
     Changes wheel(int steps);
 
 private:
+    // After the rows' height or the inner area changed: the top row is clamped
+    // to what fits now.
+    Changes relaidOut();
     Changes moveSelection(int current, int anchor);
     Changes scrollIntoView(int row);
     int maxTopRow() const;

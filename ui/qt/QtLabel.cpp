@@ -2,7 +2,6 @@
 
 #include "ui/Label.h"
 #include "ui/qt/QtConversions.h"
-#include "ui/qt/QtForm.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -27,24 +26,9 @@ void LabelWidget::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fromWindows1252(m_label.text()));
 }
 
-QtLabelDriver::QtLabelDriver(Label& label, QWidget* parent)
-    : m_widget(std::make_unique<LabelWidget>(label, parent))
+QtLabelDriver::QtLabelDriver(Label& label, FormDriver& form)
+    : QtElementDriver(label, form)
 {
-}
-
-void QtLabelDriver::setGeometry(Rect geometry)
-{
-    m_widget->setGeometry(toQt(geometry));
-}
-
-void QtLabelDriver::setVisible(bool visible)
-{
-    m_widget->setVisible(visible);
-}
-
-void QtLabelDriver::update()
-{
-    m_widget->update();
 }
 
 void QtLabelDriver::setFont(const Font& font)
@@ -62,7 +46,7 @@ Size QtLabelDriver::textExtent(std::string_view text) const
 
 std::unique_ptr<LabelDriver> platform::newLabelDriver(Label& label, FormDriver& parent)
 {
-    return std::make_unique<qt::QtLabelDriver>(label, &static_cast<qt::QtFormDriver&>(parent).window());
+    return std::make_unique<qt::QtLabelDriver>(label, parent);
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Drivers.h"
+#include "ui/qt/QtElementDriver.h"
 
 #include <QWidget>
 
@@ -24,20 +24,12 @@ private:
     Label& m_label;
 };
 
-class QtLabelDriver : public LabelDriver {
+class QtLabelDriver : public QtElementDriver<LabelDriver, LabelWidget> {
 public:
-    QtLabelDriver(Label& label, QWidget* parent);
+    QtLabelDriver(Label& label, FormDriver& form);
 
-    LabelWidget& widget() const { return *m_widget; }
-
-    void setGeometry(Rect geometry) override;
-    void setVisible(bool visible) override;
-    void update() override;
     void setFont(const Font& font) override;
     Size textExtent(std::string_view text) const override;
-
-private:
-    std::unique_ptr<LabelWidget> m_widget;
 };
 
 } // namespace ui::qt

@@ -2,7 +2,6 @@
 
 #include "ui/Picture.h"
 #include "ui/qt/QtConversions.h"
-#include "ui/qt/QtForm.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,24 +80,9 @@ void PictureWidget::mouseMoveEvent(QMouseEvent* event)
     m_picture.handleMouseMove(fromQt(event->modifiers()), fromQt(event->position().toPoint()));
 }
 
-QtPictureDriver::QtPictureDriver(Picture& picture, QWidget* parent)
-    : m_widget(std::make_unique<PictureWidget>(picture, parent))
+QtPictureDriver::QtPictureDriver(Picture& picture, FormDriver& form)
+    : QtElementDriver(picture, form)
 {
-}
-
-void QtPictureDriver::setGeometry(Rect geometry)
-{
-    m_widget->setGeometry(toQt(geometry));
-}
-
-void QtPictureDriver::setVisible(bool visible)
-{
-    m_widget->setVisible(visible);
-}
-
-void QtPictureDriver::update()
-{
-    m_widget->update();
 }
 
 void QtPictureDriver::setPicture(PictureResource picture)
@@ -138,7 +122,7 @@ void QtPictureDriver::mouseMoved(Point position)
 
 std::unique_ptr<PictureDriver> platform::newPictureDriver(Picture& picture, FormDriver& parent)
 {
-    return std::make_unique<qt::QtPictureDriver>(picture, &static_cast<qt::QtFormDriver&>(parent).window());
+    return std::make_unique<qt::QtPictureDriver>(picture, parent);
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Drivers.h"
+#include "ui/qt/QtElementDriver.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -41,24 +41,16 @@ private:
     QPixmap m_pixmap;
 };
 
-class QtPictureDriver : public PictureDriver {
+class QtPictureDriver : public QtElementDriver<PictureDriver, PictureWidget> {
 public:
-    QtPictureDriver(Picture& picture, QWidget* parent);
+    QtPictureDriver(Picture& picture, FormDriver& form);
 
-    PictureWidget& widget() const { return *m_widget; }
-
-    void setGeometry(Rect geometry) override;
-    void setVisible(bool visible) override;
-    void update() override;
     void setPicture(PictureResource picture) override;
     Size pictureSize() const override;
     std::optional<Colour> pixel(Point position) const override;
     void lookChanged() override;
     void clicked(Point position) override;
     void mouseMoved(Point position) override;
-
-private:
-    std::unique_ptr<PictureWidget> m_widget;
 };
 
 } // namespace ui::qt

@@ -2,7 +2,6 @@
 
 #include "ui/StringGrid.h"
 #include "ui/qt/QtConversions.h"
-#include "ui/qt/QtForm.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -185,24 +184,9 @@ void StringGridWidget::wheelEvent(QWheelEvent* event)
         event->ignore();
 }
 
-QtStringGridDriver::QtStringGridDriver(StringGrid& grid, QWidget* parent)
-    : m_widget(std::make_unique<StringGridWidget>(grid, parent))
+QtStringGridDriver::QtStringGridDriver(StringGrid& grid, FormDriver& form)
+    : QtElementDriver(grid, form)
 {
-}
-
-void QtStringGridDriver::setGeometry(Rect geometry)
-{
-    m_widget->setGeometry(toQt(geometry));
-}
-
-void QtStringGridDriver::setVisible(bool visible)
-{
-    m_widget->setVisible(visible);
-}
-
-void QtStringGridDriver::update()
-{
-    m_widget->update();
 }
 
 void QtStringGridDriver::setFont(const Font& font)
@@ -234,7 +218,7 @@ void QtStringGridDriver::doubleClicked()
 
 std::unique_ptr<StringGridDriver> platform::newStringGridDriver(StringGrid& grid, FormDriver& parent)
 {
-    return std::make_unique<qt::QtStringGridDriver>(grid, &static_cast<qt::QtFormDriver&>(parent).window());
+    return std::make_unique<qt::QtStringGridDriver>(grid, parent);
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Drivers.h"
+#include "ui/qt/QtElementDriver.h"
 
 #include <QWidget>
 
@@ -47,23 +47,15 @@ private:
     bool m_updatingScrollBar = false;
 };
 
-class QtStringGridDriver : public StringGridDriver {
+class QtStringGridDriver : public QtElementDriver<StringGridDriver, StringGridWidget> {
 public:
-    QtStringGridDriver(StringGrid& grid, QWidget* parent);
+    QtStringGridDriver(StringGrid& grid, FormDriver& form);
 
-    StringGridWidget& widget() const { return *m_widget; }
-
-    void setGeometry(Rect geometry) override;
-    void setVisible(bool visible) override;
-    void update() override;
     void setFont(const Font& font) override;
     void setFocus() override;
     void scrollChanged() override;
     void currentRowChanged(int row) override;
     void doubleClicked() override;
-
-private:
-    std::unique_ptr<StringGridWidget> m_widget;
 };
 
 } // namespace ui::qt
