@@ -89,7 +89,8 @@ void TestMainWindow::layout()
     QCOMPARE(window->size(), QSize(394, 318));
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form.caption(), std::string("Zarn Pod Manager"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Zarn Pod Manager"));
+    // Drawn nowhere: the task bar shows the application title.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tamsel Manager"));
     QCOMPARE(form.Image1->geometry(), (ui::Rect{-8, 0, 419, 321}));
     QCOMPARE(form.Image1->scaling(), ui::Picture::Scaling::Stretched);
     QCOMPARE(form.Image1->pictureSize(), (ui::Size{393, 292}));

@@ -35,10 +35,9 @@ QtFormDriver::QtFormDriver(Form& form)
 
 void QtFormDriver::setVisible(bool visible)
 {
-    // A form without a caption of its own goes by the application title, which
-    // is what a task bar should show for it; a window without a name would show
-    // none.
-    if (visible && !m_hasCaption)
+    // The caption is drawn nowhere on a borderless form; what the window
+    // system shows for it, in a task bar above all, is the application title.
+    if (visible)
         m_window->setWindowTitle(QGuiApplication::applicationDisplayName());
     m_window->setVisible(visible);
     if (visible) {
@@ -58,10 +57,9 @@ Rect QtFormDriver::screenArea() const
     return screen ? fromQt(screen->geometry()) : Rect{};
 }
 
-void QtFormDriver::setCaption(const std::string& caption)
+void QtFormDriver::setCaption(const std::string&)
 {
-    m_hasCaption = !caption.empty();
-    m_window->setWindowTitle(fromWindows1252(caption));
+    // The form keeps its caption; the window's title is the application's.
 }
 
 void QtFormDriver::setModal(bool modal)

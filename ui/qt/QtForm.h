@@ -51,7 +51,6 @@ public:
 private:
     std::unique_ptr<FormWindow> m_window;
     QEventLoop* m_modalLoop = nullptr;
-    bool m_hasCaption = false;
 };
 
 } // namespace ui::qt
