@@ -3,8 +3,16 @@
 #include "Pod.h"
 #include "pod2.h"
 
-#include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
+
+// The file layer of the platform built for.
+#ifdef _WIN32
+#include "mountlist/Win32FileSystem.h"
+using PlatformFileSystem = mountlist::Win32FileSystem;
+#else
+#include "mountlist/PosixFileSystem.h"
+using PlatformFileSystem = mountlist::PosixFileSystem;
+#endif
 
 void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem)
 {
@@ -15,7 +23,7 @@ void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fi
 
 int RunTamsel(const char* programName)
 {
-    mountlist::PosixFileSystem fileSystem;
+    PlatformFileSystem fileSystem;
     ui::Application application(programName);
     CreateTamselWindows(application, fileSystem);
     application.run();
