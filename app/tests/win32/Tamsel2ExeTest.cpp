@@ -1,0 +1,227 @@
+// The real Tamsel2.exe, started in a temporary game folder and driven from
+// outside by window messages, as a user's keys and mouse would drive it: the
+// missing-file message, a double-click in the table, the OK button, and what
+// the program leaves on disk and returns.
+
+#include "fixtures/Fixtures.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The build names the program by its path on the building machine, which
+// Wine shows as drive Z:.
+std::wstring programPath()
+{
+    std::wstring path = L"Z:";
+    for (const char c : std::string_view(TAMSEL2_PATH))
+        path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
+    return path;
+}
+
+std::wstring windowText(HWND window)
+{
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::wstring classOf(HWND window)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+LPARAM at(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
+// One run of the program, ended when the object goes if it has not ended.
+class Tamsel2Run {
+public:
+    explicit Tamsel2Run(const std::filesystem::path& gameFolder)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"Tamsel2.exe";
+        const std::wstring program = programPath();
+        m_started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   gameFolder.wstring().c_str(), &startup, &m_process);
+    }
+    ~Tamsel2Run()
+    {
+        if (!m_started)
+            return;
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_process.hProcess, 99);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+
+    bool started() const { return m_started; }
+
+    // The shown top-level window of the program of this class (and title).
+    HWND waitForWindow(const wchar_t* className, const wchar_t* title = nullptr)
+    {
+        for (auto waited = 0ms; waited < 30s; waited += 50ms) {
+            m_wanted = {className, title, nullptr};
+            EnumWindows(
+                [](HWND window, LPARAM context) -> BOOL {
+                    auto* self = reinterpret_cast<Tamsel2Run*>(context);
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(window, &process);
+                    if (process != self->m_process.dwProcessId || !IsWindowVisible(window)
+                        || classOf(window) != self->m_wanted.className
+                        || (self->m_wanted.title && windowText(window) != self->m_wanted.title))
+                        return TRUE;
+                    self->m_wanted.found = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            if (m_wanted.found)
+                return m_wanted.found;
+            if (WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    std::optional<DWORD> waitForExit()
+    {
+        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
+            return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
+
+private:
+    struct Wanted {
+        const wchar_t* className;
+        const wchar_t* title;
+        HWND found;
+    };
+
+    PROCESS_INFORMATION m_process{};
+    bool m_started = false;
+    Wanted m_wanted{};
+};
+
+// What the box says, from its static texts.
+std::wstring boxText(HWND box)
+{
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (classOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            text += windowText(child);
+    }
+    return text;
+}
+
+void pressKey(HWND box, WPARAM key)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info);
+    HWND target = info.hwndFocus ? info.hwndFocus : box;
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+// A double-click on a row of the table: the table's cell area starts inside
+// its 2-pixel edge, and every row takes 16 pixels with its line.
+void doubleClickRow(HWND table, int row)
+{
+    const LPARAM point = at(30, row * 16 + 7);
+    PostMessageW(table, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(table, WM_LBUTTONUP, 0, point);
+    PostMessageW(table, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+    PostMessageW(table, WM_LBUTTONUP, 0, point);
+}
+
+void pressOk(HWND mainWindow)
+{
+    PostMessageW(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at(345, 262));
+    PostMessageW(mainWindow, WM_LBUTTONUP, 0, at(345, 262));
+}
+
+TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
+{
+    const struct {
+        const char* name;
+        bool folderNamedPodIni;
+        WPARAM key;
+    } cases[] = {
+        {"no pod.ini, Enter", false, VK_RETURN},
+        {"a folder named pod.ini, Esc", true, VK_ESCAPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::TempFolder game;
+        if (c.folderNamedPodIni)
+            std::filesystem::create_directory(game.path() / "pod.ini");
+        const std::vector<std::string> before = game.entries();
+        Tamsel2Run run(game.path());
+        ASSERT_TRUE(run.started());
+        HWND box = run.waitForWindow(L"#32770", L"Information");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(boxText(box), L"Pod.ini not found, Put Tamsel2.exe in your Zarn Folder.");
+        // The main window stands behind it, already shown.
+        EXPECT_NE(run.waitForWindow(L"TamselForm", L"Zarn Pod Manager"), nullptr);
+        pressKey(box, c.key);
+        EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+        EXPECT_EQ(game.entries(), before);
+    }
+}
+
+// Rows follow pod.ini's names, then the folder's other archives: alpha, beta
+// (mounted), gamma (not). A double-click toggles the row under the pointer;
+// OK writes the mounted rows and ends the program.
+TEST(Tamsel2Exe, DoubleClicksToggleRowsAndOkWritesTheList)
+{
+    const struct {
+        const char* name;
+        std::vector<int> doubleClickedRows;
+        std::string written;
+    } cases[] = {
+        {"nothing toggled", {}, "2\r\nalpha.pod\r\nbeta.pod\r\n"},
+        {"first row unmounted", {1}, "1\r\nbeta.pod\r\n"},
+        {"third row mounted", {3}, "3\r\nalpha.pod\r\nbeta.pod\r\ngamma.pod\r\n"},
+        {"second row twice", {2, 2}, "2\r\nalpha.pod\r\nbeta.pod\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::TempFolder game;
+        game.write("pod.ini", fixtures::MakePodList("2", {"alpha.pod", "beta.pod"}));
+        game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+        game.write("beta.pod", fixtures::MakeTrackArchive("Beta Flats"));
+        game.write("gamma.pod", fixtures::MakeTrackArchive("Gamma Pass"));
+
+        Tamsel2Run run(game.path());
+        ASSERT_TRUE(run.started());
+        HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
+        ASSERT_NE(mainWindow, nullptr);
+        HWND table = FindWindowExW(mainWindow, nullptr, L"TamselStringGrid", nullptr);
+        ASSERT_NE(table, nullptr);
+        for (const int row : c.doubleClickedRows)
+            doubleClickRow(table, row);
+        pressOk(mainWindow);
+        EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+        EXPECT_EQ(game.read("pod.ini"), c.written);
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/win32/Win32Handles.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace ui::win32 {
+
+// The application's own window (VCL's TApplication.Handle). It has no area, so
+// it is never seen, but it is shown, unowned and named after the application
+// title, so that the task bar holds one button for the program whichever form
+// is up; every form is owned by it, and owned windows get no button of their
+// own. The button's Close closes the main form; taking the button passes the
+// focus on to the layer's active form. None of this is an activation of the
+// layer.
+class ApplicationWindow {
+public:
+    ApplicationWindow();
+
+    // The one application window while an application driver exists.
+    static ApplicationWindow* instance();
+
+    HWND handle() const { return m_window.get(); }
+    void setTitle(const std::wstring& title);
+    // Puts the button on the task bar, when the first form is shown.
+    void show();
+
+    void attach(HWND window) { m_window.reset(window); }
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void onClose();
+    void onSetFocus();
+
+    Window m_window;
+};
+
+// While it lives, the thread's other enabled, visible top-level windows are
+// disabled, as a modal window or dialog needs (VCL's DisableTaskWindows).
+class TaskWindowsDisabled {
+public:
+    explicit TaskWindowsDisabled(HWND except);
+    ~TaskWindowsDisabled();
+    TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
+    TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
+
+private:
+    HWND m_except;
+    std::vector<HWND> m_disabled;
+};
+
+} // namespace ui::win32
