@@ -224,4 +224,34 @@ TEST(Tamsel2Exe, DoubleClicksToggleRowsAndOkWritesTheList)
     }
 }
 
+// pod.ini held open by another program that shares nothing: the load's error
+// reaches the error box, the program goes on, and the task bar's Close ends
+// it without writing anything.
+TEST(Tamsel2Exe, ErrorOfTheLoadInTheErrorBoxThenTheTaskBarsCloseEndsIt)
+{
+    fixtures::TempFolder game;
+    const std::string podList = fixtures::MakePodList("1", {"alpha.pod"});
+    game.write("pod.ini", podList);
+    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    HANDLE held = CreateFileW((game.path() / "pod.ini").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND box = run.waitForWindow(L"#32770", L"Tamsel Manager");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(boxText(box), L"I/O error 32.");
+    CloseHandle(held);
+    pressKey(box, VK_RETURN);
+    HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
+    ASSERT_NE(mainWindow, nullptr);
+    HWND application = run.waitForWindow(L"TamselApplication", L"Tamsel Manager");
+    ASSERT_NE(application, nullptr);
+    PostMessageW(application, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("pod.ini"), podList);
+    EXPECT_EQ(game.entries(), (std::vector<std::string>{"alpha.pod", "pod.ini"}));
+}
+
 } // namespace
