@@ -191,11 +191,16 @@ TaskWindowsDisabled::TaskWindowsDisabled(HWND except)
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM context) -> BOOL {
+            // Nothing may be thrown through the system's call-back.
             auto* self = reinterpret_cast<TaskWindowsDisabled*>(context);
-            if (window != self->m_except && IsWindowVisible(window) && IsWindowEnabled(window)) {
-                EnableWindow(window, FALSE);
+            if (window == self->m_except || !IsWindowVisible(window) || !IsWindowEnabled(window))
+                return TRUE;
+            try {
                 self->m_disabled.push_back(window);
+            } catch (...) {
+                return FALSE;
             }
+            EnableWindow(window, FALSE);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(this));

@@ -224,4 +224,67 @@ TEST(Tamsel2Exe, DoubleClicksToggleRowsAndOkWritesTheList)
     }
 }
 
+// To the information window and back: the return button shows itself under
+// the pointer and brings the main window back, which keeps the toggle made
+// before (a second load would read beta.pod as mounted again).
+TEST(Tamsel2Exe, InformationWindowAndBackKeepsTheList)
+{
+    fixtures::TempFolder game;
+    game.write("pod.ini", fixtures::MakePodList("2", {"alpha.pod", "beta.pod"}));
+    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    game.write("beta.pod", fixtures::MakeTrackArchive("Beta Flats"));
+
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
+    ASSERT_NE(mainWindow, nullptr);
+    doubleClickRow(FindWindowExW(mainWindow, nullptr, L"TamselStringGrid", nullptr), 2);
+    PostMessageW(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at(368, 16));
+    PostMessageW(mainWindow, WM_LBUTTONUP, 0, at(368, 16));
+
+    // The information window has no caption of its own: it goes by the title.
+    HWND information = run.waitForWindow(L"TamselForm", L"Tamsel Manager");
+    ASSERT_NE(information, nullptr);
+    EXPECT_FALSE(IsWindowVisible(mainWindow));
+    PostMessageW(information, WM_MOUSEMOVE, 0, at(340, 200));
+    PostMessageW(information, WM_LBUTTONDOWN, MK_LBUTTON, at(340, 200));
+    PostMessageW(information, WM_LBUTTONUP, 0, at(340, 200));
+    ASSERT_EQ(run.waitForWindow(L"TamselForm", L"Zarn Pod Manager"), mainWindow);
+    EXPECT_FALSE(IsWindowVisible(information));
+
+    pressOk(mainWindow);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("pod.ini"), "1\r\nalpha.pod\r\n");
+}
+
+// pod.ini held open by another program that shares nothing: the load's error
+// reaches the error box, the program goes on, and the task bar's Close ends
+// it without writing anything.
+TEST(Tamsel2Exe, ErrorOfTheLoadInTheErrorBoxThenTheTaskBarsCloseEndsIt)
+{
+    fixtures::TempFolder game;
+    const std::string podList = fixtures::MakePodList("1", {"alpha.pod"});
+    game.write("pod.ini", podList);
+    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    HANDLE held = CreateFileW((game.path() / "pod.ini").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND box = run.waitForWindow(L"#32770", L"Tamsel Manager");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(boxText(box), L"I/O error 32.");
+    CloseHandle(held);
+    pressKey(box, VK_RETURN);
+    HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
+    ASSERT_NE(mainWindow, nullptr);
+    HWND application = run.waitForWindow(L"TamselApplication", L"Tamsel Manager");
+    ASSERT_NE(application, nullptr);
+    PostMessageW(application, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("pod.ini"), podList);
+    EXPECT_EQ(game.entries(), (std::vector<std::string>{"alpha.pod", "pod.ini"}));
+}
+
 } // namespace

@@ -1,0 +1,87 @@
+// What the Windows program carries inside itself: its pictures and its font as
+// the windowing layer loads them from the resources, and, in Tamsel2.exe, the
+// icon, the version and the manifest.
+
+#include "Resources.h"
+
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/Picture.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring programPath()
+{
+    std::wstring path = L"Z:";
+    for (const char c : std::string_view(TAMSEL2_PATH))
+        path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
+    return path;
+}
+
+TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
+{
+    const struct {
+        const char* name;
+        ui::PictureResource picture;
+        ui::Size size;
+        std::optional<ui::Colour> keyColour;
+    } cases[] = {
+        {"main background", TamselPictures::MainBackground, {393, 292}, std::nullopt},
+        {"save button", TamselPictures::SaveButton, {71, 71}, ui::Colour{255, 255, 255}},
+        {"information glyph", TamselPictures::InfoGlyph, {32, 16}, ui::Colour{128, 0, 128}},
+        {"information background", TamselPictures::InfoBackground, {377, 233}, std::nullopt},
+        {"return button", TamselPictures::ReturnButton, {44, 35}, std::nullopt},
+    };
+    ui::Application app;
+    auto& form = app.createForm<ui::Form>(ui::Size{400, 400});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& picture = form.add<ui::Picture>();
+        picture.setPicture(c.picture);
+        EXPECT_EQ(picture.pictureSize(), c.size);
+        if (c.keyColour) {
+            EXPECT_EQ(picture.keyColour(), c.keyColour);
+        }
+    }
+}
+
+TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
+{
+    ui::Application app;
+    const BundledFonts fonts = loadBundledFonts();
+    EXPECT_TRUE(fonts.loaded);
+    EXPECT_EQ(fonts.family, "Liberation Sans");
+    EXPECT_EQ(ui::addFontResource({"fonts/none.ttf"}), std::nullopt);
+}
+
+TEST(Tamsel2Resources, ProgramHasItsIconVersionAndManifest)
+{
+    HMODULE program = LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr); // RT_GROUP_ICON
+    EXPECT_NE(FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr); // RT_MANIFEST
+    HRSRC version = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));      // RT_VERSION
+    ASSERT_NE(version, nullptr);
+    const auto* fixed = static_cast<const BYTE*>(LockResource(LoadResource(program, version)));
+    ASSERT_NE(fixed, nullptr);
+    // VS_VERSIONINFO: the fixed file information follows its key, 32-bit aligned.
+    const std::wstring_view key(reinterpret_cast<const wchar_t*>(fixed + 6));
+    EXPECT_EQ(key, L"VS_VERSION_INFO");
+    const auto* info = reinterpret_cast<const VS_FIXEDFILEINFO*>(fixed + ((6 + (key.size() + 1) * 2 + 3) & ~3u));
+    EXPECT_EQ(info->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(info->dwFileVersionMS, (static_cast<DWORD>(TAMSEL_VERSION_MAJOR) << 16) | TAMSEL_VERSION_MINOR);
+    // The pictures and the font are in the program too.
+    for (const wchar_t* name : {L"PICTURES/MAIN_BACKGROUND.BMP", L"FONTS/LIBERATIONSANS-BOLD.TTF"})
+        EXPECT_NE(FindResourceW(program, name, MAKEINTRESOURCEW(10)), nullptr) << name; // RT_RCDATA
+    FreeLibrary(program);
+}
+
+} // namespace
