@@ -2,6 +2,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/Save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,6 +2,7 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
+#include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/ReplaceFile.h"
+#include "mountlist/ReplaceContent.h"
+#include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/NativeFileSystem.h"
 

@@ -24,7 +24,7 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/PosixFileSystem.h"
-#include "mountlist/ReplaceFile.h"
+#include "mountlist/ReplaceContent.h"
 
 #include <chrono>
 #include <csignal>
@@ -73,7 +73,7 @@ struct Child {
         const std::string line = std::to_string(k) + "\n";
         if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             ::_exit(4);
-        const auto method = mountlist::ReplaceFile(fs, "pod.ini", mountlist::FormatPodList(ListNumber(k)));
+        const auto method = mountlist::ReplaceContent(fs, "pod.ini", mountlist::FormatPodList(ListNumber(k)));
         if (method != (asPlayer ? mountlist::ReplaceMethod::InPlace : mountlist::ReplaceMethod::NewFile))
             ::_exit(6);
     }
