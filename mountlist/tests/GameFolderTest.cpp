@@ -1,8 +1,8 @@
-#include "CountingFileSystem.h"
 #include "fixtures/Fixtures.h"
-#include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/GameFolder.h"
 #include "mountlist/IoError.h"
+#include "mountlist/testing/CountingFileSystem.h"
+#include "mountlist/testing/FaultyFileSystem.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
