@@ -4,7 +4,6 @@
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/Save.h"
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"

@@ -1,6 +1,7 @@
 #include "IoErrorCode.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/TrackNameProbe.h"
 #include "mountlist/testing/CountingFileSystem.h"
 
