@@ -51,6 +51,13 @@ struct FileFacts {
     std::uint32_t mode = 0;
 };
 
+// How many archives the native file layers read at once. A disk, even a
+// spinning one, serves many requests at once faster than one after the
+// other, since it orders them itself; with the cache cold, 16 requests in
+// flight read a large folder about three times as fast as one, and more
+// gain little. 16 open archives stay far below any limit on open files.
+inline constexpr unsigned DiskReadsInFlight = 16;
+
 // What others may do with a file while it is open for reading.
 enum class Sharing {
     // pod.ini: a game that holds it open for writing refuses the open (code
@@ -137,6 +144,12 @@ public:
     // rather than opened, so that a FIFO can never block the program. Where
     // the platform has no share modes, sharing changes nothing.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) = 0;
+
+    // How many files the load may have open and be reading at once, each on
+    // a thread of its own. 1, the default, for a layer that must be used from
+    // one thread; a layer that says more must let openForReading and the
+    // files it gives be used from several threads at once.
+    virtual unsigned readsInFlight() const { return 1; }
 
     // --- What the save is built from (ReplaceContent.h) ---
 

@@ -11,6 +11,7 @@ public:
     std::vector<FolderEntry> listFolder(const std::string& path) override;
     EntryKind kindOf(const std::string& path) override;
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
+    unsigned readsInFlight() const override { return DiskReadsInFlight; }
 
     std::string finalPath(const std::string& path) override;
     FileFacts inspect(const std::string& path) override;

@@ -1,8 +1,10 @@
 #include "TrackNameProbe.h"
 
+#include "InOrder.h"
 #include "IoError.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace mountlist {
 
@@ -40,6 +42,18 @@ std::string scanTrackName(const std::array<unsigned char, ProbeTextBytes>& text)
     }
     return name;
 }
+
+// Required pods are never probed, nor names whose file the load did not find.
+bool probed(const PodEntry& entry)
+{
+    return entry.HasPodName && !IsRequiredPod(entry.Name);
+}
+
+// What the pass learns of one entry.
+struct Probed {
+    bool probed = false;
+    std::optional<std::string> trackName; // the failure outcome when empty
+};
 
 std::uint32_t littleEndian(const unsigned char* bytes, std::size_t width)
 {
@@ -79,19 +93,43 @@ std::optional<std::string> ProbeTrackName(FileSystem& fs, const std::string& pat
 
 void RunProbePass(GameFolder& folder, MountList& list)
 {
-    for (auto& entry : list.Entries) {
-        if (!entry.HasPodName || IsRequiredPod(entry.Name))
+    auto& entries = list.Entries;
+
+    // The paths are worked out first, on this thread: the folder snapshot
+    // answers from one thread only. Nearly every name is the archive's own
+    // spelling; only the others need their path worked out (and a string made
+    // for it). The file existed when the list was built a moment ago; if it
+    // has gone since, opening it reports that as an error of its own.
+    std::unordered_map<std::size_t, std::string> resolved;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PodEntry& entry = entries[i];
+        if (!probed(entry) || folder.isListedFile(entry.Name))
             continue;
-        // The file existed when the list was built a moment ago; if it has
-        // gone since, opening it reports that as an error of its own.
-        // Nearly every name is the archive's own spelling; only the others
-        // need their path worked out (and a string made for it).
-        std::optional<std::string> resolved;
-        if (!folder.isListedFile(entry.Name))
-            resolved = folder.resolveFile(entry.Name);
-        auto trackName = ProbeTrackName(folder.fileSystem(), resolved ? *resolved : entry.Name);
-        entry.TrackName = trackName ? std::move(*trackName) : std::string(CantReadTrackNameText);
+        if (auto path = folder.resolveFile(entry.Name))
+            resolved.emplace(i, std::move(*path));
     }
+
+    // Several archives are read at once, each on a thread of its own, since a
+    // disk serves many requests at once faster than one after the other; the
+    // track names go into the list in list order, so that a failure stops the
+    // pass exactly where a pass of one archive at a time would stop.
+    FileSystem& fs = folder.fileSystem();
+    RunInOrder<Probed>(
+        entries.size(), fs.readsInFlight(),
+        [&](std::size_t i) {
+            const PodEntry& entry = entries[i];
+            Probed result;
+            if (!probed(entry))
+                return result;
+            result.probed = true;
+            const auto path = resolved.find(i);
+            result.trackName = ProbeTrackName(fs, path != resolved.end() ? path->second : entry.Name);
+            return result;
+        },
+        [&](std::size_t i, Probed& result) {
+            if (result.probed)
+                entries[i].TrackName = result.trackName ? std::move(*result.trackName) : std::string(CantReadTrackNameText);
+        });
 }
 
 } // namespace mountlist

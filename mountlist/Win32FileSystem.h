@@ -14,6 +14,7 @@ public:
     EntryKind kindOf(const std::string& path) override;
     bool findsNamesByItsOwnRules() const override { return true; }
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
+    unsigned readsInFlight() const override { return DiskReadsInFlight; }
 
     std::string finalPath(const std::string& path) override;
     FileFacts inspect(const std::string& path) override;

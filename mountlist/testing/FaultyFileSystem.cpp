@@ -137,6 +137,7 @@ const char* name(Op op)
 
 void FaultyFileSystem::arm(const FaultPlan& plan)
 {
+    std::lock_guard lock(m_mutex);
     m_plan = plan;
     m_armed = true;
     m_seen = 0;
@@ -145,11 +146,13 @@ void FaultyFileSystem::arm(const FaultPlan& plan)
 
 void FaultyFileSystem::disarm()
 {
+    std::lock_guard lock(m_mutex);
     m_armed = false;
 }
 
 void FaultyFileSystem::check(Op op, const std::string& path)
 {
+    std::lock_guard lock(m_mutex);
     if (!m_armed || (m_plan.ops & bit(op)) == 0 || (!m_plan.path.empty() && path != m_plan.path))
         return;
     ++m_seen;

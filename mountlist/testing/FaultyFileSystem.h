@@ -7,6 +7,7 @@
 
 #include "FileSystemWrapper.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,21 @@ public:
     void remove(const std::string& path) override;
     std::unique_ptr<FolderHandle> openFolder(const std::string& path) override;
 
+    // The load reads one archive at a time through this layer unless a test
+    // allows more: a plan counted over every file is only repeatable when the
+    // operations come one after the other, while one that names its file
+    // holds whatever the order. Operations are counted under a lock either
+    // way.
+    void allowReadsInFlight(unsigned count) { m_readsInFlight = count; }
+    unsigned readsInFlight() const override { return m_readsInFlight; }
+
     // Throws the planned IoError when this operation, on this path, is the one
     // to fail.
     void check(Op op, const std::string& path);
 
 private:
+    unsigned m_readsInFlight = 1;
+    std::mutex m_mutex;
     FaultPlan m_plan;
     bool m_armed = false;
     int m_seen = 0;
