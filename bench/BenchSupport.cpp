@@ -4,15 +4,18 @@
 #include "mountlist/IoError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace bench {
@@ -95,7 +98,9 @@ fs::path TableGameFolderFor(std::size_t rows)
     return makeFolder("t" + std::to_string(rows), options, false);
 }
 
-FloorResult RunFloor()
+namespace {
+
+std::vector<std::string> listPods()
 {
     std::vector<std::string> names;
     DIR* dir = ::opendir(".");
@@ -106,28 +111,73 @@ FloorResult RunFloor()
             names.emplace_back(d->d_name);
     }
     ::closedir(dir);
+    return names;
+}
 
+// open, fstat, the three reads, close; a byte of the text for the checksum.
+std::uint64_t probe(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + name);
+    struct stat st;
+    ::fstat(fd, &st);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    unsigned char buffer[91];
+    std::uint64_t checksum = 0;
+    if (size >= 2 && ::pread(fd, buffer, 2, 0) == 2) {
+        const std::uint64_t field = 40 * (std::uint64_t { littleEndian(buffer, 2) } + 2);
+        if (field + 4 <= size && ::pread(fd, buffer, 4, static_cast<off_t>(field)) == 4) {
+            const std::uint64_t text = littleEndian(buffer, 4);
+            if (text + 200 < size && ::pread(fd, buffer, 91, static_cast<off_t>(text)) == 91)
+                checksum = buffer[20];
+        }
+    }
+    ::close(fd);
+    return checksum;
+}
+
+} // namespace
+
+FloorResult RunFloor()
+{
+    const std::vector<std::string> names = listPods();
     FloorResult result;
     for (const auto& name : names) {
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw std::runtime_error("cannot open " + name);
-        struct stat st;
-        ::fstat(fd, &st);
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        unsigned char buffer[91];
-        if (size >= 2 && ::pread(fd, buffer, 2, 0) == 2) {
-            const std::uint64_t field = 40 * (std::uint64_t { littleEndian(buffer, 2) } + 2);
-            if (field + 4 <= size && ::pread(fd, buffer, 4, static_cast<off_t>(field)) == 4) {
-                const std::uint64_t text = littleEndian(buffer, 4);
-                if (text + 200 < size && ::pread(fd, buffer, 91, static_cast<off_t>(text)) == 91)
-                    result.checksum += buffer[20];
-            }
-        }
-        ::close(fd);
+        result.checksum += probe(name);
         ++result.archives;
     }
     return result;
+}
+
+FloorResult RunParallelFloor(unsigned threads)
+{
+    const std::vector<std::string> names = listPods();
+    std::atomic<std::size_t> next {0};
+    std::atomic<std::uint64_t> checksum {0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto work = [&] {
+        std::uint64_t sum = 0;
+        try {
+            for (std::size_t i; (i = next++) < names.size();)
+                sum += probe(names[i]);
+        } catch (...) {
+            std::lock_guard lock(failureMutex);
+            failure = std::current_exception();
+            next = names.size();
+        }
+        checksum += sum;
+    };
+    std::vector<std::thread> others;
+    for (unsigned k = 1; k < threads; ++k)
+        others.emplace_back(work);
+    work();
+    for (auto& thread : others)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return {names.size(), checksum};
 }
 
 std::vector<mountlist::FolderEntry> ListingOnlyFileSystem::listFolder(const std::string& path)

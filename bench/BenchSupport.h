@@ -43,6 +43,11 @@ struct FloorResult {
 // it. No sorting, no lookups, no strings kept beyond the listing.
 FloorResult RunFloor();
 
+// The same reads with `threads` archives in flight, each thread taking the
+// next archive of the listing as it finishes one: the floor of a load that
+// reads several archives at once.
+FloorResult RunParallelFloor(unsigned threads);
+
 // A file layer that only hands out a prepared folder listing: names are found
 // through the listing alone and no file can be opened, so the folder merge
 // can be timed without the disk. Not the tests' MemoryFileSystem: the listing

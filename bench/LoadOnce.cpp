@@ -1,16 +1,19 @@
 // One load, one floor or nothing, in the given game folder, in a process of
 // its own: strace counts its system calls, and its peak resident size and
 // peak heap, set against a run on the empty game, give the memory an entry
-// costs.
+// costs; run right after the page cache was dropped, its time is the cold
+// figure. load:N and floor:N read N archives at once; load alone reads as
+// many as the program does.
 //
-//   tamsel_bench_once load|floor|none FOLDER
+//   tamsel_bench_once load|load:N|floor|floor:N|none FOLDER
 //
-// Prints "RESULT key value" lines.
+// Prints "RESULT key value" lines, "ms" the wall time of the work itself.
 #include "BenchSupport.h"
 
 #include "mountlist/Load.h"
 #include "mountlist/PosixFileSystem.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -45,6 +48,20 @@ void release(void* p) noexcept
     std::free(p);
 }
 
+// The native file layer with another number of archives in flight, to set
+// the load against itself.
+class ReadsInFlight final : public mountlist::PosixFileSystem {
+public:
+    explicit ReadsInFlight(unsigned count)
+        : m_count(count)
+    {
+    }
+    unsigned readsInFlight() const override { return m_count; }
+
+private:
+    unsigned m_count;
+};
+
 } // namespace
 
 void* operator new(std::size_t size) { return allocate(size); }
@@ -76,17 +93,23 @@ int main(int argc, char** argv)
     }
     const std::size_t baseline = g_peak;
     std::size_t entries = 0;
-    if (mode == "load") {
-        mountlist::PosixFileSystem fs;
+    const auto start = std::chrono::steady_clock::now();
+    if (mode == "load" || mode.starts_with("load:")) {
+        ReadsInFlight fs(mode == "load" ? mountlist::DiskReadsInFlight : static_cast<unsigned>(std::atoi(argv[1] + 5)));
         const auto list = mountlist::LoadMountList(fs);
         entries = list.Entries.size();
+        std::printf("RESULT ms %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         std::printf("RESULT heap_kept %zu\n", g_live);
     } else if (mode == "floor") {
         entries = bench::RunFloor().archives;
+    } else if (mode.starts_with("floor:")) {
+        entries = bench::RunParallelFloor(static_cast<unsigned>(std::atoi(argv[1] + 6))).archives;
     } else if (mode != "none") {
         std::fprintf(stderr, "unknown mode %s\n", argv[1]);
         return 2;
     }
+    if (!mode.starts_with("load"))
+        std::printf("RESULT ms %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("RESULT entries %zu\n", entries);

@@ -90,7 +90,9 @@ public:
                     lock.lock();
                     continue;
                 }
+                m_awaited = chunk;
                 m_done.wait(lock);
+                m_awaited = NotDone;
             }
             lock.unlock();
             const std::size_t first = chunk * m_chunkSize;
@@ -100,7 +102,12 @@ public:
                 std::rethrow_exception(slot.error);
             lock.lock();
             ++m_consumed;
-            m_room.notify_one();
+            // Threads that found no free slot are woken once half the slots
+            // are free again, not for each one: on a busy machine the
+            // calling thread gets a core only now and then, and waking a
+            // thread for every result taken would cost more than the work.
+            if (m_waitingForRoom != 0 && m_next - m_consumed <= m_slots.size() / 2)
+                m_room.notify_all();
         }
     }
 
@@ -134,7 +141,11 @@ private:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_room.wait(lock, [this] { return claimable() || finished(); });
+            if (!claimable() && !finished()) {
+                ++m_waitingForRoom;
+                m_room.wait(lock, [this] { return claimable() || finished(); });
+                --m_waitingForRoom;
+            }
             if (!claimable())
                 return;
             const std::size_t mine = m_next++;
@@ -164,13 +175,16 @@ private:
             }
             ++produced;
         }
+        bool awaited = false;
         {
             std::lock_guard lock(m_mutex);
             slot.produced = produced;
             slot.error = error;
             slot.done = chunk;
+            awaited = m_awaited == chunk;
         }
-        m_done.notify_one();
+        if (awaited)
+            m_done.notify_one();
         // Others waiting for room must see that nothing after a failure is
         // left to do.
         if (error)
@@ -195,6 +209,8 @@ private:
     std::condition_variable m_room; // a slot is free: the other threads wait to claim
     std::size_t m_next = 0; // the next chunk to hand out
     std::size_t m_consumed = 0; // chunks taken, in order
+    std::size_t m_waitingForRoom = 0;
+    std::size_t m_awaited = NotDone; // the chunk the calling thread sleeps for
     bool m_abandoned = false;
     // The earliest item known to have failed; nothing after it is started.
     std::atomic<std::size_t> m_firstFailure { std::numeric_limits<std::size_t>::max() };
