@@ -124,7 +124,9 @@ int main(int argc, char** argv)
     // come back as fresh pages, while those of a 10,000-entry load are
     // reused: the sizes would be timed in two different regimes, and the
     // growth figures would show the kernel's page faults, not the code.
-    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    // No block is mapped on its own either: the list of a 1,000,000-entry
+    // merge (72 MB) is above the largest threshold the allocator accepts.
+    ::mallopt(M_MMAP_MAX, 0);
     ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 
     // Made before anything is timed, so that no benchmark pays for them.
@@ -143,6 +145,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("merge/" + size).c_str(), Merge, n)->Unit(benchmark::kMillisecond)->Iterations(mergeIterations);
         benchmark::RegisterBenchmark(("listing/" + size).c_str(), Listing, n)->Unit(benchmark::kMillisecond)->Iterations(mergeIterations);
     }
+
+    // The merge alone also at 1,000,000 archives: at 10,000 its data fit the
+    // processor's caches and at 100,000 they only start to leave them, so
+    // growth from 100,000 on is growth of the code, not of where its data sit.
+    benchmark::RegisterBenchmark("merge/1000000", Merge, std::size_t { 1000000 })->Unit(benchmark::kMillisecond)->Iterations(5);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -167,6 +174,10 @@ int main(int argc, char** argv)
         std::printf("RESULT %s_cpu_growth %.3f\n", kind.c_str(),
             ratio(collector.ms("cpu:" + kind + "/100000"), collector.ms("cpu:" + kind + "/10000")));
     }
+    std::printf("RESULT merge_ms_1000000 %.3f\n", collector.ms("merge/1000000"));
+    std::printf("RESULT merge_cpu_ms_1000000 %.3f\n", collector.ms("cpu:merge/1000000"));
+    std::printf("RESULT merge_growth_1m %.3f\n", ratio(collector.ms("merge/1000000"), collector.ms("merge/100000")));
+    std::printf("RESULT merge_cpu_growth_1m %.3f\n", ratio(collector.ms("cpu:merge/1000000"), collector.ms("cpu:merge/100000")));
     for (std::size_t n : Sizes)
         PrintOperationCounts(n);
     return 0;

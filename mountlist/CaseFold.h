@@ -66,6 +66,25 @@ public:
         if (!m_slots.empty())
             __builtin_prefetch(&m_slots[hash & m_mask]);
     }
+    // The second step of such a pipeline, once the slot has arrived: hands
+    // the index whose hash matches to touch, so that the caller can fetch
+    // that name ahead of the lookup too, the one read that prefetching the
+    // slot leaves waiting on memory.
+    template <class Touch>
+    void prefetchMatch(std::uint32_t hash, const Touch& touch) const
+    {
+        if (m_slots.empty())
+            return;
+        for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const std::uint64_t slot = m_slots[at];
+            if (slot == 0)
+                return;
+            if (static_cast<std::uint32_t>(slot >> 32) == hash) {
+                touch(static_cast<std::uint32_t>(slot) - 1);
+                return;
+            }
+        }
+    }
     template <class NameAt>
     std::uint32_t find(std::string_view name, std::uint32_t hash, const NameAt& nameAt) const
     {
@@ -86,9 +105,15 @@ public:
     template <class NameAt>
     std::uint32_t insert(std::string_view name, std::uint32_t index, const NameAt& nameAt)
     {
+        return insert(name, hashOf(name), index, nameAt);
+    }
+    // The same, for a name whose hash is known (and whose slot may have been
+    // prefetched: see hashOf).
+    template <class NameAt>
+    std::uint32_t insert(std::string_view name, std::uint32_t hash, std::uint32_t index, const NameAt& nameAt)
+    {
         if ((m_size + 1) * 2 > m_slots.size())
             grow((m_size + 1) * 2);
-        const std::uint32_t hash = hashOf(name);
         std::size_t at = hash & m_mask;
         for (;; at = (at + 1) & m_mask) {
             const std::uint64_t slot = m_slots[at];

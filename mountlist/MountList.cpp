@@ -46,8 +46,21 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
     NoCaseIndex named;
     named.reserve(names.size());
     auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
-    for (std::uint32_t i = 0; i < names.size(); ++i)
-        named.insert(names[i], i, nameAt);
+    // Each name's slot is fetched a few names before it is filled: once the
+    // index outgrows the cache, the inserts would otherwise wait on memory
+    // one after another.
+    constexpr std::size_t Ahead = 8;
+    std::array<std::uint32_t, Ahead> hashes {};
+    for (std::size_t i = 0; i < names.size() + Ahead; ++i) {
+        if (i >= Ahead) {
+            const std::size_t k = i - Ahead;
+            named.insert(names[k], hashes[k % Ahead], static_cast<std::uint32_t>(k), nameAt);
+        }
+        if (i < names.size()) {
+            hashes[i % Ahead] = NoCaseIndex::hashOf(names[i]);
+            named.prefetch(hashes[i % Ahead]);
+        }
+    }
 
     // The archives to append, found before the entries are made so that the
     // list is allocated once at its final size. On the way, a name that some
@@ -67,25 +80,31 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
         if (!seen)
             appended.push_back(&archive);
     };
-    // Each archive's slot is fetched a few archives before it is looked at:
-    // once the index outgrows the cache, every lookup would otherwise wait on
-    // memory in turn, and the merge would slow down faster than it grows.
-    constexpr std::size_t Ahead = 8;
+    // Each archive's slot is fetched two steps of Ahead archives before it is
+    // looked at, and the pod.ini name it points to one step before: once the
+    // index and the names outgrow the cache, every lookup would otherwise
+    // wait on memory in turn, and the merge would slow down faster than it
+    // grows.
     struct Pending {
         const std::string* archive;
         std::uint32_t hash;
     };
-    std::array<Pending, Ahead> pending {};
+    std::array<Pending, 2 * Ahead> pending {};
     std::size_t taken = 0;
+    auto touchName = [&names](std::uint32_t i) { __builtin_prefetch(&names[i]); };
     folder.forEachPodArchive([&](const std::string& archive) {
-        Pending& slot = pending[taken++ % Ahead];
-        if (taken > Ahead)
-            merge(*slot.archive, slot.hash);
+        if (taken >= 2 * Ahead) {
+            const Pending& due = pending[(taken - 2 * Ahead) % (2 * Ahead)];
+            merge(*due.archive, due.hash);
+        }
+        if (taken >= Ahead)
+            named.prefetchMatch(pending[(taken - Ahead) % (2 * Ahead)].hash, touchName);
+        Pending& slot = pending[taken++ % (2 * Ahead)];
         slot = {&archive, NoCaseIndex::hashOf(archive)};
         named.prefetch(slot.hash);
     });
-    for (std::size_t k = taken > Ahead ? taken - Ahead : 0; k < taken; ++k)
-        merge(*pending[k % Ahead].archive, pending[k % Ahead].hash);
+    for (std::size_t k = taken > 2 * Ahead ? taken - 2 * Ahead : 0; k < taken; ++k)
+        merge(*pending[k % (2 * Ahead)].archive, pending[k % (2 * Ahead)].hash);
     named = {};
 
     entries.reserve(names.size() + appended.size());
