@@ -150,11 +150,6 @@ private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
 
-std::uint64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info)
-{
-    return (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-}
-
 // Devices ("CON", "NUL", a COM port) open through file names too; only a
 // file on a disk is a file here.
 void requireDiskFile(const Handle& file, BY_HANDLE_FILE_INFORMATION& info)
@@ -165,6 +160,22 @@ void requireDiskFile(const Handle& file, BY_HANDLE_FILE_INFORMATION& info)
         failWithLastError();
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         throw IoError(IoCode::AccessDenied);
+}
+
+// The size of a file opened for reading, which must be a file on a disk.
+// Only the standard information is asked for: GetFileInformationByHandle also
+// fetches the volume's serial number, which under Wine costs more than the
+// open itself, and is not needed to read an archive.
+std::uint64_t sizeOfDiskFile(const Handle& file)
+{
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw IoError(IoCode::AccessDenied);
+    FILE_STANDARD_INFO info {};
+    if (!::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info))
+        failWithLastError();
+    if (info.Directory)
+        throw IoError(IoCode::AccessDenied);
+    return static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
 }
 
 EntryKind kindOfAttributes(DWORD attributes)
@@ -416,9 +427,7 @@ std::unique_ptr<InputFile> Win32FileSystem::openForReading(const std::string& pa
         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         failWithLastError();
-    BY_HANDLE_FILE_INFORMATION info;
-    requireDiskFile(file, info);
-    return std::make_unique<Win32InputFile>(file.release(), sizeOf(info));
+    return std::make_unique<Win32InputFile>(file.release(), sizeOfDiskFile(file));
 }
 
 // Identity: making a symbolic link on Windows takes an administrator, so game

@@ -1,0 +1,160 @@
+// Start to first frame of a Windows program, watched from outside: starts
+// the program in a folder and waits until its first window is shown, the
+// program has finished what it does before its message loop (Tamsel2.exe:
+// the load), no window of its thread has anything left to paint, and its
+// thread is back in the message loop, so that the first frame is painted
+// whole. Then ends the program without letting it write anything.
+//
+//   tamsel_bench_start_windows PROGRAM FOLDER [cold]
+//
+// With "cold" the system's page cache is dropped right before the start
+// (root only, through Wine's view of /proc; the caller syncs first), so
+// that the program and everything it reads come from the disk, while this
+// launcher itself is already running. Prints "RESULT key value" lines.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace {
+
+double nowMs()
+{
+    static const double perMs = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / perMs;
+}
+
+bool dropPageCache()
+{
+    HANDLE file = ::CreateFileW(L"Z:\\proc\\sys\\vm\\drop_caches", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, "3", 1, &written, nullptr) && written == 1;
+    ::CloseHandle(file);
+    return ok;
+}
+
+struct Search {
+    DWORD process;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK findShown(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process == search->process && ::IsWindowVisible(window)) {
+        search->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK addWindow(HWND window, LPARAM param)
+{
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+    return TRUE;
+}
+
+// Whether any window of the thread, child windows included, still has a
+// part to paint.
+bool somethingToPaint(DWORD thread)
+{
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(thread, addWindow, reinterpret_cast<LPARAM>(&windows));
+    const std::size_t topLevel = windows.size();
+    for (std::size_t i = 0; i < topLevel; ++i)
+        ::EnumChildWindows(windows[i], addWindow, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+        if (::IsWindowVisible(window) && ::GetUpdateRect(window, nullptr, FALSE))
+            return true;
+    }
+    return false;
+}
+
+// Returns once the window's thread has handled a message sent to it: it is
+// in its message loop, done with whatever it did before.
+bool roundTrip(HWND window)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result) != 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tamsel_bench_start_windows PROGRAM FOLDER [cold]\n");
+        return 2;
+    }
+    const bool cold = argc > 3 && std::strcmp(argv[3], "cold") == 0;
+    std::string commandLine = std::string("\"") + argv[1] + "\"";
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+
+    if (cold && !dropPageCache()) {
+        std::fprintf(stderr, "the page cache could not be dropped\n");
+        return 3;
+    }
+    const double start = nowMs();
+    if (!::CreateProcessA(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, argv[2], &startup, &process)) {
+        std::fprintf(stderr, "cannot start %s: error %lu\n", argv[1], ::GetLastError());
+        return 1;
+    }
+    Search search {process.dwProcessId};
+    double shown = 0;
+    int status = 0;
+    for (;;) {
+        ::EnumWindows(findShown, reinterpret_cast<LPARAM>(&search));
+        if (search.window) {
+            shown = nowMs();
+            break;
+        }
+        if (::WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) {
+            std::fprintf(stderr, "%s ended without showing a window\n", argv[1]);
+            status = 1;
+            break;
+        }
+    }
+    if (search.window) {
+        const DWORD thread = ::GetWindowThreadProcessId(search.window, nullptr);
+        bool idle = roundTrip(search.window);
+        while (idle && somethingToPaint(thread)) {
+            ::Sleep(0);
+            idle = roundTrip(search.window);
+        }
+        idle = idle && roundTrip(search.window);
+        const double painted = nowMs();
+        if (!idle) {
+            std::fprintf(stderr, "%s did not answer\n", argv[1]);
+            status = 1;
+        } else {
+            std::printf("RESULT shown_ms %.3f\n", shown - start);
+            std::printf("RESULT first_frame_ms %.3f\n", painted - start);
+        }
+    }
+    ::TerminateProcess(process.hProcess, 0);
+    ::WaitForSingleObject(process.hProcess, 10000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return status;
+}
