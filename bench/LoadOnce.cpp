@@ -98,6 +98,7 @@ int main(int argc, char** argv)
         ReadsInFlight fs(mode == "load" ? mountlist::DiskReadsInFlight : static_cast<unsigned>(std::atoi(argv[1] + 5)));
         const auto list = mountlist::LoadMountList(fs);
         entries = list.Entries.size();
+        std::printf("RESULT reads_in_flight %u\n", fs.readsInFlight());
         std::printf("RESULT ms %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         std::printf("RESULT heap_kept %zu\n", g_live);
     } else if (mode == "floor") {

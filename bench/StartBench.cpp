@@ -1,6 +1,6 @@
 // Start to first frame: the program's own start-up steps in the current
-// folder, timed until the table has painted the loaded list for the first
-// time. The clock starts when the caller launched the process, if it passes
+// folder, timed until the main window has painted the loaded list for the
+// first time. The clock starts when the caller launched the process, if it passes
 // that moment in TAMSEL_BENCH_T0 (nanoseconds of the real-time clock, as
 // `date +%s%N` prints it), else at main(). The peak resident size, set against
 // a run on the empty game, gives the whole program's memory per entry.
@@ -10,8 +10,6 @@
 #include "Tamsel.h"
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
-#include "ui/StringGrid.h"
-#include "ui/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,8 +30,11 @@ long long realtimeNs()
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// Sees the table's paint events; the first one after the load ends the run
-// once it has been handled.
+// Sees every paint event; the first one after the load ends the run once
+// the frame it belongs to has been painted whole. Only the main window is
+// shown at that moment, and whichever part of it paints first, the frame
+// shows the loaded list: the watcher needs nothing of how the window is
+// built, only the program's own Loaded and Form1.
 class FirstFrame final : public QObject {
 public:
     explicit FirstFrame(long long start)
@@ -43,7 +44,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched == &ui::qt::widget(*Form1->Mounts)) {
+        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched->isWidgetType()) {
             m_seen = true;
             QTimer::singleShot(0, [this] { finish(); });
         }

@@ -7,10 +7,10 @@
 //
 //   tamsel_bench_start_windows PROGRAM FOLDER [cold]
 //
-// With "cold" the system's page cache is dropped right before the start
-// (root only, through Wine's view of /proc; the caller syncs first), so
-// that the program and everything it reads come from the disk, while this
-// launcher itself is already running. Prints "RESULT key value" lines.
+// With "cold" it prints "READY" and waits for a line on its input before it
+// starts the program: the caller drops the system's page cache in between,
+// so that the program and everything it reads come from the disk, while
+// this launcher is already running. Prints "RESULT key value" lines.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,18 +36,6 @@ double nowMs()
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) / perMs;
-}
-
-bool dropPageCache()
-{
-    HANDLE file = ::CreateFileW(L"Z:\\proc\\sys\\vm\\drop_caches", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = ::WriteFile(file, "3", 1, &written, nullptr) && written == 1;
-    ::CloseHandle(file);
-    return ok;
 }
 
 struct Search {
@@ -111,9 +99,12 @@ int main(int argc, char** argv)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
 
-    if (cold && !dropPageCache()) {
-        std::fprintf(stderr, "the page cache could not be dropped\n");
-        return 3;
+    if (cold) {
+        std::printf("READY\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 3;
     }
     const double start = nowMs();
     if (!::CreateProcessA(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, argv[2], &startup, &process)) {
