@@ -137,8 +137,9 @@ int main(int argc, char** argv)
         const std::string size = std::to_string(n);
         // A fixed number of iterations keeps the 100,000 runs to a few seconds.
         const int iterations = n >= 100000 ? 3 : n >= 10000 ? 20 : 200;
-        benchmark::RegisterBenchmark(("floor/" + size).c_str(), Floor, n)->Unit(benchmark::kMillisecond)->Iterations(iterations);
-        benchmark::RegisterBenchmark(("load/" + size).c_str(), Load, n)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+        // The whole process's CPU time: the load reads on several threads.
+        benchmark::RegisterBenchmark(("floor/" + size).c_str(), Floor, n)->Unit(benchmark::kMillisecond)->Iterations(iterations)->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(("load/" + size).c_str(), Load, n)->Unit(benchmark::kMillisecond)->Iterations(iterations)->MeasureProcessCPUTime();
         // The merge takes milliseconds and shares the caches with whatever
         // else runs; more iterations keep its growth figure steady.
         const int mergeIterations = iterations * 5;

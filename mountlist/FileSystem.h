@@ -53,10 +53,11 @@ struct FileFacts {
 
 // How many archives the native file layers read at once. A disk, even a
 // spinning one, serves many requests at once faster than one after the
-// other, since it orders them itself; with the cache cold, 16 requests in
-// flight read a large folder about three times as fast as one, and more
-// gain little. 16 open archives stay far below any limit on open files.
-inline constexpr unsigned DiskReadsInFlight = 16;
+// other, since it orders them itself: with the cache cold, a large folder
+// reads about three times as fast with 32 requests in flight as with one,
+// and 8 leave a sixth of that on the table. 32 open archives stay far below
+// any limit on open files.
+inline constexpr unsigned DiskReadsInFlight = 32;
 
 // What others may do with a file while it is open for reading.
 enum class Sharing {

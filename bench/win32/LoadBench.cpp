@@ -5,8 +5,9 @@
 // Wine server, and for Windows itself, where filter drivers and virus
 // scanners make it dearer still.
 //
-//   tamsel_bench_load_windows FOLDER REPETITIONS THREADS
+//   tamsel_bench_load_windows FOLDER REPETITIONS
 //
+// The floor that reads several archives at once reads as many as the load.
 // Prints "RESULT key value" lines: the medians of the wall times in ms.
 #include "mountlist/FileSystem.h"
 #include "mountlist/Load.h"
@@ -139,8 +140,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: tamsel_bench_load_windows FOLDER REPETITIONS THREADS\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tamsel_bench_load_windows FOLDER REPETITIONS\n");
         return 2;
     }
     if (!::SetCurrentDirectoryA(argv[1])) {
@@ -148,9 +149,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const int repetitions = std::max(1, std::atoi(argv[2]));
-    const unsigned threads = static_cast<unsigned>(std::max(2, std::atoi(argv[3])));
-
     mountlist::Win32FileSystem fileSystem;
+    const unsigned threads = fileSystem.readsInFlight();
     std::size_t entries = 0;
     std::size_t archives = runFloor(1); // warms the caches
     struct Kind {
