@@ -40,17 +40,12 @@ public:
     InOrderRun(std::size_t count, unsigned threads, Run& run)
         : m_run(run)
         , m_count(count)
+        , m_threadCount(threads)
     {
-        // Items go out a few at a time once there are many of them, so that a
-        // warm cache, where an item takes microseconds, does not pay a
-        // hand-over for each; in small folders one at a time, so that every
-        // thread has work.
-        m_chunkSize = std::clamp<std::size_t>(count / (std::size_t { threads } * 16), 1, MaxChunkSize);
-        m_chunks = (count + m_chunkSize - 1) / m_chunkSize;
-        m_slots.resize(std::min(m_chunks, std::size_t { threads } * 4));
+        m_slots.resize(std::size_t { threads } * 4);
         for (Slot& slot : m_slots)
-            slot.results.resize(m_chunkSize);
-        const std::size_t helpers = std::min<std::size_t>(threads, m_chunks) - 1;
+            slot.results.resize(MaxChunkSize);
+        const std::size_t helpers = std::min<std::size_t>(threads, count) - 1;
         try {
             for (std::size_t k = 0; k < helpers; ++k)
                 m_threads.emplace_back([this] { help(); });
@@ -78,13 +73,13 @@ public:
     void takeAll(Take& take)
     {
         std::unique_lock lock(m_mutex);
-        for (std::size_t chunk = 0; chunk < m_chunks; ++chunk) {
+        for (std::size_t chunk = 0, taken = 0; taken < m_count; ++chunk) {
             Slot& slot = slotOf(chunk);
             while (slot.done != chunk) {
                 // Rather than wait, the calling thread does a share of the
                 // work itself: on a warm cache it seldom has to sleep.
                 if (claimable()) {
-                    const std::size_t mine = m_next++;
+                    const std::size_t mine = claim();
                     lock.unlock();
                     work(mine);
                     lock.lock();
@@ -95,18 +90,18 @@ public:
                 m_awaited = NotDone;
             }
             lock.unlock();
-            const std::size_t first = chunk * m_chunkSize;
             for (std::size_t k = 0; k < slot.produced; ++k)
-                take(first + k, slot.results[k]);
+                take(slot.first + k, slot.results[k]);
             if (slot.error)
                 std::rethrow_exception(slot.error);
+            taken += slot.size;
             lock.lock();
             ++m_consumed;
             // Threads that found no free slot are woken once half the slots
             // are free again, not for each one: on a busy machine the
             // calling thread gets a core only now and then, and waking a
             // thread for every result taken would cost more than the work.
-            if (m_waitingForRoom != 0 && m_next - m_consumed <= m_slots.size() / 2)
+            if (m_waitingForRoom != 0 && m_nextChunk - m_consumed <= m_slots.size() / 2)
                 m_room.notify_all();
         }
     }
@@ -115,8 +110,11 @@ private:
     static constexpr std::size_t MaxChunkSize = 16;
     static constexpr std::size_t NotDone = std::numeric_limits<std::size_t>::max();
 
+    // Items that went out together, and their results.
     struct Slot {
         std::size_t done = NotDone; // the chunk whose results these are, once they are all in
+        std::size_t first = 0;
+        std::size_t size = 0;
         std::size_t produced = 0;
         std::exception_ptr error; // what run threw for the item after the last produced
         std::vector<Result> results;
@@ -128,13 +126,28 @@ private:
     // and never once an earlier item has failed.
     bool claimable() const
     {
-        return !m_abandoned && m_next < m_chunks && m_next < m_consumed + m_slots.size()
-            && m_next * m_chunkSize <= m_firstFailure.load(std::memory_order_relaxed);
+        return !m_abandoned && m_nextItem < m_count && m_nextChunk < m_consumed + m_slots.size()
+            && m_nextItem <= m_firstFailure.load(std::memory_order_relaxed);
     }
 
     bool finished() const
     {
-        return m_abandoned || m_next >= m_chunks || m_next * m_chunkSize > m_firstFailure.load(std::memory_order_relaxed);
+        return m_abandoned || m_nextItem >= m_count || m_nextItem > m_firstFailure.load(std::memory_order_relaxed);
+    }
+
+    // Under the mutex. Items go out a few at a time while many are left, so
+    // that a warm cache, where an item takes microseconds, does not pay a
+    // hand-over for each; one at a time towards the end and in small
+    // folders, so that no thread is left alone with a long run of them
+    // while the others have nothing to do.
+    std::size_t claim()
+    {
+        const std::size_t chunk = m_nextChunk++;
+        Slot& slot = slotOf(chunk);
+        slot.first = m_nextItem;
+        slot.size = std::clamp<std::size_t>((m_count - m_nextItem) / (m_threadCount * 8), 1, MaxChunkSize);
+        m_nextItem += slot.size;
+        return chunk;
     }
 
     void help()
@@ -148,7 +161,7 @@ private:
             }
             if (!claimable())
                 return;
-            const std::size_t mine = m_next++;
+            const std::size_t mine = claim();
             lock.unlock();
             work(mine);
             lock.lock();
@@ -159,15 +172,13 @@ private:
     void work(std::size_t chunk)
     {
         Slot& slot = slotOf(chunk);
-        const std::size_t first = chunk * m_chunkSize;
-        const std::size_t last = std::min(first + m_chunkSize, m_count);
         std::size_t produced = 0;
         std::exception_ptr error;
-        for (std::size_t i = first; i < last; ++i) {
+        for (std::size_t i = slot.first; i < slot.first + slot.size; ++i) {
             if (i > m_firstFailure.load(std::memory_order_relaxed))
                 break; // dropped: an earlier item failed
             try {
-                slot.results[i - first] = m_run(i);
+                slot.results[i - slot.first] = m_run(i);
             } catch (...) {
                 error = std::current_exception();
                 lowerFirstFailure(i);
@@ -200,14 +211,14 @@ private:
 
     Run& m_run;
     const std::size_t m_count;
-    std::size_t m_chunkSize = 1;
-    std::size_t m_chunks = 0;
+    const std::size_t m_threadCount;
     std::vector<Slot> m_slots;
 
     std::mutex m_mutex;
     std::condition_variable m_done; // a chunk is done: the calling thread waits for its next one
     std::condition_variable m_room; // a slot is free: the other threads wait to claim
-    std::size_t m_next = 0; // the next chunk to hand out
+    std::size_t m_nextChunk = 0; // the next chunk to hand out
+    std::size_t m_nextItem = 0; // the first item of that chunk
     std::size_t m_consumed = 0; // chunks taken, in order
     std::size_t m_waitingForRoom = 0;
     std::size_t m_awaited = NotDone; // the chunk the calling thread sleeps for

@@ -25,8 +25,9 @@ struct Failure : std::runtime_error {
 
 TEST(RunInOrder, TakesEveryResultInOrderAndStopsAtTheFirstFailure)
 {
-    // 4 in flight and 10,000 items go out 16 at a time: failures at the
-    // start, inside and at the edges of such a chunk, and at the very end.
+    // With 4 in flight, 10,000 items go out 16 at a time until the last few
+    // hundred, then fewer: failures at the start, inside and at the edges of
+    // such a chunk, and at the very end.
     constexpr std::size_t Count = 10000;
     const struct {
         std::vector<std::size_t> failing;
