@@ -43,8 +43,14 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
     // their own: the listing is sorted case-blind first, so archives equal to
     // each other without regard to case come one after the other, and only
     // the one before needs comparing.
+    // Four slots a name, where two would do: the table is then between an
+    // eighth and a quarter full whatever the number of names, instead of
+    // between a quarter and a half as its size doubles, so that a lookup
+    // that misses (every archive pod.ini does not name) reads about as many
+    // slots at 1,000,000 names as at 100,000. The index is gone before the
+    // list is made, so the load's peak does not grow.
     NoCaseIndex named;
-    named.reserve(names.size());
+    named.reserve(2 * names.size());
     auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
     // Each name's slot is fetched a few names before it is filled: once the
     // index outgrows the cache, the inserts would otherwise wait on memory
