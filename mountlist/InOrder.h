@@ -7,7 +7,6 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -49,9 +48,11 @@ public:
         try {
             for (std::size_t k = 0; k < helpers; ++k)
                 m_threads.emplace_back([this] { help(); });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: the calling thread takes on
-            // whatever the others leave.
+        } catch (...) {
+            // Fewer threads than asked for (none could be had, or no memory
+            // for one): the calling thread takes on whatever the others
+            // leave, and the threads already running must not be left
+            // behind by an exception.
         }
     }
 
