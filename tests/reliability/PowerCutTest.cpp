@@ -50,6 +50,8 @@ std::string runs(const std::string& bytes)
             + (c == '\0' ? "z" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c));
         i = j;
     }
+    if (text.size() > 300)
+        text = text.substr(0, 300) + " ...";
     return text.empty() ? "empty" : text;
 }
 
@@ -240,6 +242,7 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
     const std::vector<std::string> nextNames = {"next.pod"};
     const std::string temporary = TemporaryNameFor("pod.ini");
     const bool inPlace = c.method == ReplaceMethod::InPlace;
+    const bool oneSector = oldBytes.size() <= 512 && newBytes.size() <= 512;
     std::cout << "power cut, " << rules.name << ", " << c.name << " (" << oldBytes.size() << " to "
               << newBytes.size() << " bytes):\n";
     Tally tally;
@@ -276,14 +279,17 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
         const auto& done = fs.operations();
         const std::string point = returned ? "the save returned" : step == 0 ? "nothing" : done.back();
         SCOPED_TRACE(std::string(rules.name) + ", " + c.name + ", cut after " + point);
-        // Written from the last sync of its data on, in place the list reads
-        // back as the new one.
+        // In place, once the written list is synced, it is the one read back
+        // whatever the cut keeps.
+        bool written = false;
         bool dataSynced = false;
         for (const auto& operation : done) {
-            if (operation.starts_with("write "))
+            if (operation.starts_with("write ")) {
+                written = true;
                 dataSynced = false;
-            else if (operation == "sync pod.ini")
-                dataSynced = true;
+            } else if (operation == "sync pod.ini") {
+                dataSynced = written;
+            }
         }
 
         std::set<std::string> seen;
@@ -321,6 +327,9 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
                 EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << "pod.ini holds " << runs(bytes);
             } else if (dataSynced) {
                 EXPECT_TRUE(sameList(read, listOf(c.newNames))) << "pod.ini holds " << runs(bytes);
+            } else if (oneSector) {
+                EXPECT_TRUE(sameList(read, listOf(c.oldNames)) || sameList(read, listOf(c.newNames)))
+                    << "pod.ini holds " << runs(bytes);
             }
 
             // The next save replaces whatever the cut left, the temporary
