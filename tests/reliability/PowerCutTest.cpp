@@ -8,10 +8,13 @@
 // back as neither is printed. Both platforms' rules are tried on every build:
 // what a cut keeps is the model's to say, not the disk's under the test.
 
+#include "FolderSnapshot.h"
 #include "fixtures/Fixtures.h"
+#include "mountlist/IoError.h"
 #include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/ReplaceContent.h"
+#include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/PowerCutFileSystem.h"
 
 #include <cstdio>
@@ -28,6 +31,7 @@ namespace {
 using fixtures::CurrentFolder;
 using fixtures::TempFolder;
 using testing::DurabilityRules;
+using testing::FaultyFileSystem;
 using testing::PosixRules;
 using testing::PowerCut;
 using testing::PowerCutFileSystem;
@@ -193,27 +197,48 @@ std::vector<std::string> namesOf(const char* prefix, int count)
     return names;
 }
 
-struct SaveCase {
-    const char* name;
-    ReplaceMethod method;
-    std::vector<std::string> oldNames;
-    std::vector<std::string> newNames;
+// What the folder holds besides pod.ini, and so the way the save takes.
+enum class Setup {
+    Plain,
     // A temporary file a killed save left, which this save must replace.
-    bool leftover = false;
+    KilledSaveLeft,
+    // pod.ini a symbolic link to a file in a subfolder: the names change,
+    // and must be synced, in that folder.
+    Linked,
+    // A second hard link: the save writes in place.
+    SecondName,
+    // The new file cannot be given the old one's owner: the save removes it
+    // again and writes in place.
+    OwnerRefused,
 };
 
-// Names of 8 bytes: 30 lists fill about one sector, so the three-sector lists
-// differ in every sector from the lists they replace.
-const SaveCase SaveCases[] = {
-    {"new file, one sector", ReplaceMethod::NewFile, namesOf("old", 3), namesOf("new", 4)},
-    {"new file, three sectors", ReplaceMethod::NewFile, namesOf("old", 100), namesOf("new", 90)},
-    {"new file over a killed save's temporary file", ReplaceMethod::NewFile, namesOf("old", 3), namesOf("new", 4),
-        true},
-    {"in place, one sector, longer list", ReplaceMethod::InPlace, namesOf("old", 3), namesOf("new", 4)},
-    {"in place, one sector, shorter list", ReplaceMethod::InPlace, namesOf("old", 4), namesOf("new", 3)},
-    {"in place, three sectors, longer list", ReplaceMethod::InPlace, namesOf("old", 90), namesOf("new", 100)},
-    {"in place, three sectors, shorter list", ReplaceMethod::InPlace, namesOf("old", 100), namesOf("new", 90)},
+struct SaveCase {
+    const char* name;
+    Setup setup;
+    std::vector<std::string> oldNames;
+    std::vector<std::string> newNames;
 };
+
+// Names of 8 bytes: 50 names fill about one sector, so the three-sector
+// lists differ in every sector from the lists they replace.
+const SaveCase SaveCases[] = {
+    {"new file, one sector", Setup::Plain, namesOf("old", 3), namesOf("new", 4)},
+    {"new file, three sectors", Setup::Plain, namesOf("old", 100), namesOf("new", 90)},
+    {"new file over a killed save's temporary file", Setup::KilledSaveLeft, namesOf("old", 3), namesOf("new", 4)},
+#ifndef _WIN32 // a POSIX setup: see Win32FileSystem::finalPath
+    {"new file behind a symbolic link", Setup::Linked, namesOf("old", 3), namesOf("new", 4)},
+#endif
+    {"in place, one sector, longer list", Setup::SecondName, namesOf("old", 3), namesOf("new", 4)},
+    {"in place, one sector, shorter list", Setup::SecondName, namesOf("old", 4), namesOf("new", 3)},
+    {"in place, three sectors, longer list", Setup::SecondName, namesOf("old", 90), namesOf("new", 100)},
+    {"in place, three sectors, shorter list", Setup::SecondName, namesOf("old", 100), namesOf("new", 90)},
+    {"in place once the old owner was refused", Setup::OwnerRefused, namesOf("old", 3), namesOf("new", 4)},
+};
+
+bool writesInPlace(Setup setup)
+{
+    return setup == Setup::SecondName || setup == Setup::OwnerRefused;
+}
 
 bool sameList(const PodListContents& a, const PodListContents& b)
 {
@@ -223,6 +248,15 @@ bool sameList(const PodListContents& a, const PodListContents& b)
 PodListContents listOf(const std::vector<std::string>& names)
 {
     return {static_cast<std::int32_t>(names.size()), names};
+}
+
+// The paths of everything the folder holds, its subfolders' too.
+std::set<std::string> pathsIn(const TempFolder& folder)
+{
+    std::set<std::string> paths;
+    for (const auto& [path, what] : reliability::Snapshot(folder.path()))
+        paths.insert(path);
+    return paths;
 }
 
 struct Tally {
@@ -239,9 +273,9 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
 {
     const std::string oldBytes = FormatPodList(c.oldNames);
     const std::string newBytes = FormatPodList(c.newNames);
-    const std::vector<std::string> nextNames = {"next.pod"};
-    const std::string temporary = TemporaryNameFor("pod.ini");
-    const bool inPlace = c.method == ReplaceMethod::InPlace;
+    const std::string nextBytes = FormatPodList({"next.pod"});
+    const bool inPlace = writesInPlace(c.setup);
+    const ReplaceMethod method = inPlace ? ReplaceMethod::InPlace : ReplaceMethod::NewFile;
     const bool oneSector = oldBytes.size() <= 512 && newBytes.size() <= 512;
     std::cout << "power cut, " << rules.name << ", " << c.name << " (" << oldBytes.size() << " to "
               << newBytes.size() << " bytes):\n";
@@ -252,26 +286,37 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             break;
         }
         TempFolder folder;
-        folder.write("pod.ini", oldBytes);
-        std::vector<std::string> entries = {"pod.ini"};
-        if (inPlace) {
-            // A second name makes the save write the file in place.
+        const std::string listFile = c.setup == Setup::Linked ? "real/list.ini" : "pod.ini";
+        folder.write(listFile, oldBytes);
+        if (c.setup == Setup::Linked)
+            std::filesystem::create_symlink(listFile, folder.path() / "pod.ini");
+        if (c.setup == Setup::SecondName)
             std::filesystem::create_hard_link(folder.path() / "pod.ini", folder.path() / "backup.ini");
-            entries.insert(entries.begin(), "backup.ini");
-        }
-        if (c.leftover)
-            folder.write(temporary, std::string(700, 'k'));
+        const std::string leftover = TemporaryNameFor(listFile);
+        if (c.setup == Setup::KilledSaveLeft)
+            folder.write(leftover, std::string(700, 'k'));
+        std::set<std::string> paths = pathsIn(folder); // the temporary file aside
+        paths.erase(leftover);
         CurrentFolder inside(folder.path());
         NativeFileSystem real;
-        PowerCutFileSystem fs(real, rules);
-        // The next save below changes both, whatever the cut left.
-        fs.track("pod.ini");
+        FaultyFileSystem refusing(real);
+        const auto refuseOwner = [&] {
+            if (c.setup == Setup::OwnerRefused)
+                refusing.arm({1, IoCode::AccessDenied, false, testing::bit(testing::Op::Attributes)});
+        };
+        refuseOwner();
+        PowerCutFileSystem fs(refusing, rules);
+        // Spelt as the save spells them. The next save below changes both,
+        // whatever the cut left.
+        const std::string target = real.finalPath("pod.ini");
+        const std::string temporary = TemporaryNameFor(target);
+        fs.track(target);
         fs.track(temporary);
 
         fs.cutAfter(step);
         bool returned = false;
         try {
-            EXPECT_EQ(ReplaceContent(fs, "pod.ini", newBytes), c.method);
+            EXPECT_EQ(ReplaceContent(fs, "pod.ini", newBytes), method);
             returned = true;
             fs.cut();
         } catch (const PowerCut&) {
@@ -284,10 +329,10 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
         bool written = false;
         bool dataSynced = false;
         for (const auto& operation : done) {
-            if (operation.starts_with("write ")) {
+            if (operation.starts_with("write " + std::to_string(newBytes.size()) + " bytes to " + target)) {
                 written = true;
                 dataSynced = false;
-            } else if (operation == "sync pod.ini") {
+            } else if (operation == "sync " + target) {
                 dataSynced = written;
             }
         }
@@ -300,14 +345,13 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             fs.restore(survivor);
             const std::string bytes = folder.read("pod.ini");
             const PodListContents read = ReadPodList(real, "pod.ini");
-            std::vector<std::string> expectedEntries = entries;
-            if (folder.exists(temporary)) {
+            std::set<std::string> expectedPaths = paths;
+            if (folder.exists(leftover)) {
                 ++tally.temporaryLeft;
                 seen.insert("the temporary file");
-                EXPECT_FALSE(inPlace) << "writing in place made a temporary file";
-                expectedEntries.insert(expectedEntries.begin(), temporary);
+                expectedPaths.insert(leftover);
             }
-            EXPECT_EQ(folder.entries(), expectedEntries);
+            EXPECT_EQ(pathsIn(folder), expectedPaths);
             if (returned) {
                 EXPECT_EQ(bytes, newBytes) << "a save that returned was not durable";
             }
@@ -334,9 +378,10 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
 
             // The next save replaces whatever the cut left, the temporary
             // file included.
-            EXPECT_EQ(ReplaceContent(real, "pod.ini", FormatPodList(nextNames)), c.method);
-            EXPECT_EQ(folder.read("pod.ini"), FormatPodList(nextNames));
-            EXPECT_EQ(folder.entries(), entries);
+            refuseOwner();
+            EXPECT_EQ(ReplaceContent(refusing, "pod.ini", nextBytes), method);
+            EXPECT_EQ(folder.read("pod.ini"), nextBytes);
+            EXPECT_EQ(pathsIn(folder), paths);
         }
         ++tally.cutPoints;
         tally.survivors += static_cast<int>(survivors.size());
@@ -363,7 +408,7 @@ TEST(PowerCut, SaveByNewFileLeavesTheOldListOrTheNewOne)
 {
     for (const auto* rules : Platforms) {
         for (const auto& c : SaveCases) {
-            if (c.method == ReplaceMethod::NewFile)
+            if (!writesInPlace(c.setup))
                 cutEveryStep(c, *rules);
         }
     }
@@ -373,7 +418,7 @@ TEST(PowerCut, SaveInPlace)
 {
     for (const auto* rules : Platforms) {
         for (const auto& c : SaveCases) {
-            if (c.method == ReplaceMethod::InPlace)
+            if (writesInPlace(c.setup))
                 cutEveryStep(c, *rules);
         }
     }
