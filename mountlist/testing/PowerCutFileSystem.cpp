@@ -57,7 +57,7 @@ std::string listOf(const std::vector<std::uint64_t>& sectors)
     std::string text;
     for (auto s : sectors)
         text += (text.empty() ? "" : ",") + std::to_string(s);
-    return text.empty() ? "none" : text;
+    return "{" + text + "}";
 }
 
 } // namespace
@@ -348,7 +348,7 @@ std::vector<Content> contentsAfterCut(const std::string& durable, const std::str
                 const bool latestHere = std::binary_search(kept.begin(), kept.end(), i / SectorSize);
                 content.bytes[i] = latestHere ? latestByte(i) : durableByte(i);
             }
-            content.description = "sectors " + listOf(kept) + " of " + listOf(changed) + " kept, "
+            content.description = "latest bytes in sectors " + listOf(kept) + " of " + listOf(changed) + ", "
                 + std::to_string(size) + " bytes";
             contents.push_back(std::move(content));
         }
