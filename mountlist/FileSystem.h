@@ -44,8 +44,6 @@ struct FileFacts {
     // More than one name for the same file: replacing one name by a new file
     // would split it from the others.
     std::uint64_t links = 1;
-    // The size in bytes, for a save that must write the file in place.
-    std::uint64_t size = 0;
     // The owner, group and permissions in the platform's own terms, handed
     // back unchanged to OutputFile::takeAttributesOf.
     std::uint32_t owner = 0;

@@ -365,7 +365,6 @@ FileFacts PosixFileSystem::inspect(const std::string& path)
     else if (errno != EACCES && errno != EPERM && errno != EROFS)
         fail(errno);
     facts.links = st.st_nlink;
-    facts.size = static_cast<std::uint64_t>(st.st_size);
     facts.owner = st.st_uid;
     facts.group = st.st_gid;
     facts.mode = st.st_mode & 07777;

@@ -27,30 +27,18 @@ void removeQuietly(FileSystem& fs, const std::string& path)
 }
 
 // The room is set aside first, so that a full disk refuses the save before a
-// byte of the old list is overwritten. Then each change is synced before the
-// next, so that a power cut, which may keep any sector of an unsynced write
-// and any size the file had since its last sync, finds a file that reads back
-// as one of the two lists wherever both fit in a sector:
-// - a longer list first lengthens the file with zeros, which the reader never
-//   reaches: the old list's names end before them;
-// - the new list is written over the old one and synced: a cut here may mix
-//   sectors, the one window where a list longer than a sector can read back
-//   as neither;
-// - only then is the file cut to the new length. Until that is durable the
-//   new list is followed by the end of the old one, and the reader stops
-//   after the count's names.
-ReplaceMethod overwriteInPlace(FileSystem& fs, const std::string& path, std::string_view content,
-    std::uint64_t oldSize)
+// byte of the old list is overwritten. Written before it is cut: a crash
+// between the two leaves the new list followed by the end of the old one,
+// and the reader stops after the count's names, so that file still reads
+// back as the new list. The writing is synced before the cut, so that a
+// power cut never finds the cut durable without the bytes before it (the old
+// list cut short); it can then only keep part of the writing itself.
+ReplaceMethod overwriteInPlace(FileSystem& fs, const std::string& path, std::string_view content)
 {
     auto file = fs.openForOverwrite(path);
     file->reserve(content.size());
-    if (content.size() > oldSize) {
-        file->truncate(content.size());
-        file->sync();
-    }
     file->write(content);
     file->sync();
-    // Also where the file has grown since it was inspected.
     file->truncate(content.size());
     file->sync();
     file->close();
@@ -74,7 +62,7 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
     if (existed && (old.kind != EntryKind::RegularFile || old.readOnly || !old.writable))
         throw IoError(IoCode::AccessDenied);
     if (existed && old.links > 1)
-        return overwriteInPlace(fs, target, content, old.size);
+        return overwriteInPlace(fs, target, content);
 
     // Opened before anything is written, so that the only step that can fail
     // after the rename is the folder sync itself. A folder that may be
@@ -102,7 +90,7 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
         // A folder that refuses new files: an administrator's install with a
         // pod.ini the player may write.
         if (existed && error.code() == IoCode::AccessDenied)
-            return overwriteInPlace(fs, target, content, old.size);
+            return overwriteInPlace(fs, target, content);
         throw;
     }
 
@@ -118,7 +106,7 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
                     throw;
                 file.reset();
                 removeQuietly(fs, temporary);
-                return overwriteInPlace(fs, target, content, old.size);
+                return overwriteInPlace(fs, target, content);
             }
         }
         file->write(content);

@@ -445,7 +445,6 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
                                                                         : kindOfAttributes(data.dwFileAttributes);
     facts.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     facts.mode = data.dwFileAttributes;
-    facts.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (facts.kind != EntryKind::RegularFile)
         return facts;
 

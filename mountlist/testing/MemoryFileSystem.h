@@ -80,7 +80,6 @@ public:
         if (m_files.count(path)) {
             facts.kind = EntryKind::RegularFile;
             facts.writable = true;
-            facts.size = m_files.at(path).size;
         }
         return facts;
     }

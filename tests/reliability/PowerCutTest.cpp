@@ -217,6 +217,8 @@ struct SaveCase {
     Setup setup;
     std::vector<std::string> oldNames;
     std::vector<std::string> newNames;
+    // pod.ini as the game shipped it, when not as this program writes it.
+    const char* oldBytes = nullptr;
 };
 
 // Names of 8 bytes: 50 names fill about one sector, so the three-sector
@@ -232,6 +234,8 @@ const SaveCase SaveCases[] = {
     {"in place, one sector, shorter list", Setup::SecondName, namesOf("old", 4), namesOf("new", 3)},
     {"in place, three sectors, longer list", Setup::SecondName, namesOf("old", 90), namesOf("new", 100)},
     {"in place, three sectors, shorter list", Setup::SecondName, namesOf("old", 100), namesOf("new", 90)},
+    {"in place, one sector, longer list, old one without its last line end", Setup::SecondName,
+        namesOf("old", 3), namesOf("new", 4), "3\r\nold000.pod\r\nold001.pod\r\nold002.pod"},
     {"in place once the old owner was refused", Setup::OwnerRefused, namesOf("old", 3), namesOf("new", 4)},
 };
 
@@ -271,7 +275,7 @@ struct Tally {
 // has returned; checks every survivor and prints what each cut point leaves.
 Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
 {
-    const std::string oldBytes = FormatPodList(c.oldNames);
+    const std::string oldBytes = c.oldBytes ? c.oldBytes : FormatPodList(c.oldNames);
     const std::string newBytes = FormatPodList(c.newNames);
     const std::string nextBytes = FormatPodList({"next.pod"});
     const bool inPlace = writesInPlace(c.setup);
@@ -324,8 +328,9 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
         const auto& done = fs.operations();
         const std::string point = returned ? "the save returned" : step == 0 ? "nothing" : done.back();
         SCOPED_TRACE(std::string(rules.name) + ", " + c.name + ", cut after " + point);
-        // In place, once the written list is synced, it is the one read back
-        // whatever the cut keeps.
+        // In place, only a cut between the writing and its sync may leave a
+        // list that reads back as neither; a shorter list of one sector not
+        // even there. From that sync on, the new list is read back.
         bool written = false;
         bool dataSynced = false;
         for (const auto& operation : done) {
@@ -371,7 +376,7 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
                 EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << "pod.ini holds " << runs(bytes);
             } else if (dataSynced) {
                 EXPECT_TRUE(sameList(read, listOf(c.newNames))) << "pod.ini holds " << runs(bytes);
-            } else if (oneSector) {
+            } else if (!written || (oneSector && newBytes.size() <= oldBytes.size())) {
                 EXPECT_TRUE(sameList(read, listOf(c.oldNames)) || sameList(read, listOf(c.newNames)))
                     << "pod.ini holds " << runs(bytes);
             }
