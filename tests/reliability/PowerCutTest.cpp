@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <set>
-#include <sstream>
 
 namespace mountlist {
 namespace {
@@ -221,8 +220,8 @@ struct SaveCase {
     const char* oldBytes = nullptr;
 };
 
-// Names of 8 bytes: 50 names fill about one sector, so the three-sector
-// lists differ in every sector from the lists they replace.
+// Lines of 12 bytes: about 40 fill a sector, so lists of 90 and 100 names
+// take three sectors and differ in each from the lists they replace.
 const SaveCase SaveCases[] = {
     {"new file, one sector", Setup::Plain, namesOf("old", 3), namesOf("new", 4)},
     {"new file, three sectors", Setup::Plain, namesOf("old", 100), namesOf("new", 90)},
@@ -296,11 +295,11 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             std::filesystem::create_symlink(listFile, folder.path() / "pod.ini");
         if (c.setup == Setup::SecondName)
             std::filesystem::create_hard_link(folder.path() / "pod.ini", folder.path() / "backup.ini");
-        const std::string leftover = TemporaryNameFor(listFile);
+        const std::string temporaryHere = TemporaryNameFor(listFile);
         if (c.setup == Setup::KilledSaveLeft)
-            folder.write(leftover, std::string(700, 'k'));
+            folder.write(temporaryHere, std::string(700, 'k'));
         std::set<std::string> paths = pathsIn(folder); // the temporary file aside
-        paths.erase(leftover);
+        paths.erase(temporaryHere);
         CurrentFolder inside(folder.path());
         NativeFileSystem real;
         FaultyFileSystem refusing(real);
@@ -351,10 +350,10 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             const std::string bytes = folder.read("pod.ini");
             const PodListContents read = ReadPodList(real, "pod.ini");
             std::set<std::string> expectedPaths = paths;
-            if (folder.exists(leftover)) {
+            if (folder.exists(temporaryHere)) {
                 ++tally.temporaryLeft;
                 seen.insert("the temporary file");
-                expectedPaths.insert(leftover);
+                expectedPaths.insert(temporaryHere);
             }
             EXPECT_EQ(pathsIn(folder), expectedPaths);
             if (returned) {
@@ -409,24 +408,40 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
     return tally;
 }
 
-TEST(PowerCut, SaveByNewFileLeavesTheOldListOrTheNewOne)
+// Every case of one way, under each platform's rules, and the sums.
+Tally cutEveryCase(bool inPlace)
 {
+    Tally sum;
     for (const auto* rules : Platforms) {
         for (const auto& c : SaveCases) {
-            if (!writesInPlace(c.setup))
-                cutEveryStep(c, *rules);
+            if (writesInPlace(c.setup) != inPlace)
+                continue;
+            const Tally one = cutEveryStep(c, *rules);
+            sum.cutPoints += one.cutPoints;
+            sum.survivors += one.survivors;
+            sum.neither += one.neither;
+            sum.cutPointsWithNeither += one.cutPointsWithNeither;
+            sum.temporaryLeft += one.temporaryLeft;
         }
     }
+    std::cout << "power cut, " << (inPlace ? "in place" : "new file") << ", all cases: " << sum.cutPoints
+              << " cut points, " << sum.survivors << " states after them, " << sum.neither
+              << " read back as neither list\n";
+    return sum;
 }
 
-TEST(PowerCut, SaveInPlace)
+TEST(PowerCut, SaveByNewFileLeavesTheOldListOrTheNewOne)
 {
-    for (const auto* rules : Platforms) {
-        for (const auto& c : SaveCases) {
-            if (writesInPlace(c.setup))
-                cutEveryStep(c, *rules);
-        }
-    }
+    const Tally sum = cutEveryCase(false);
+    EXPECT_EQ(sum.neither, 0);
+    RecordProperty("new_file_power_cut_states", sum.survivors);
+}
+
+TEST(PowerCut, SaveInPlaceMixesListsOnlyBetweenTheWritingAndItsSync)
+{
+    const Tally sum = cutEveryCase(true);
+    RecordProperty("in_place_power_cut_states", sum.survivors);
+    RecordProperty("in_place_power_cut_neither", sum.neither);
 }
 
 } // namespace
