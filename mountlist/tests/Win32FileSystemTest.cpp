@@ -166,7 +166,7 @@ TEST(Win32FileSystem, AnotherProgramHoldingPodIniDuringASave)
         {"reads it, sharing only reading", GENERIC_READ, FILE_SHARE_READ, IoCode::SharingViolation},
         {"reads it, sharing nothing", GENERIC_READ, 0, IoCode::SharingViolation},
         {"writes it, sharing reading (the game)", GENERIC_WRITE, FILE_SHARE_READ, IoCode::SharingViolation},
-        {"writes it, sharing everything", GENERIC_READ | GENERIC_WRITE, all, IoCode::SharingViolation},
+        {"reads and writes it, sharing everything", GENERIC_READ | GENERIC_WRITE, all, IoCode::SharingViolation},
         {"asks only its attributes, sharing nothing", FILE_READ_ATTRIBUTES, 0, 0},
     };
     for (const auto& c : cases) {

@@ -74,6 +74,16 @@ std::vector<std::string> newFileCalls(std::vector<std::string> security = {})
 
 const std::string InPlace = "CreateFileW(pod.ini, GENERIC_WRITE, share read, OPEN_EXISTING)";
 
+// The lines of a save whose new file is refused a step (its last line, as
+// refused): the new file is removed and pod.ini written in place.
+std::vector<std::string> refusedCalls(std::vector<std::string> calls, DWORD error = ERROR_ACCESS_DENIED)
+{
+    calls.back() += " -> error " + std::to_string(error) + " (refused by the test)";
+    calls.push_back("DeleteFileW(" + Temporary + ")");
+    calls.push_back(InPlace);
+    return calls;
+}
+
 const SaveCase SaveCases[] = {
     {"an access list of its own, protected from the folder's", L"D:P(A;;FA;;;WD)(D;;FW;;;BU)", nullptr,
         ReplaceMethod::NewFile,
@@ -88,24 +98,13 @@ const SaveCase SaveCases[] = {
         [](RecordedCalls& calls) {
             calls.refusals["SetSecurityInfo(" + Temporary + ", owner, O:S-1-5-21-1-2-3-1001)"] = ERROR_INVALID_OWNER;
         },
-        ReplaceMethod::InPlace,
-        {"CreateFileW(pod.ini, GENERIC_WRITE|DELETE, share read write delete, OPEN_EXISTING)",
-            "DeleteFileW(" + Temporary + ") -> error 2",
-            "CreateFileW(" + Temporary + ", GENERIC_WRITE|WRITE_DAC|WRITE_OWNER, share none, CREATE_NEW)",
-            "CreateFileW(pod.ini, READ_CONTROL|FILE_READ_ATTRIBUTES, share read write delete, OPEN_EXISTING)",
-            "SetSecurityInfo(" + Temporary + ", owner, O:S-1-5-21-1-2-3-1001) -> error 1307 (refused by the test)",
-            "DeleteFileW(" + Temporary + ")", InPlace}},
+        ReplaceMethod::InPlace, refusedCalls(newFileCalls({"SetSecurityInfo(" + Temporary + ", owner, O:S-1-5-21-1-2-3-1001)"}),
+            ERROR_INVALID_OWNER)},
     {"an access list the new file may not be given", L"D:P(A;;FA;;;WD)",
         [](RecordedCalls& calls) {
             calls.refusals["SetSecurityInfo(" + Temporary + ", DACL protected, D:P(A;;FA;;;WD))"] = ERROR_ACCESS_DENIED;
         },
-        ReplaceMethod::InPlace,
-        {"CreateFileW(pod.ini, GENERIC_WRITE|DELETE, share read write delete, OPEN_EXISTING)",
-            "DeleteFileW(" + Temporary + ") -> error 2",
-            "CreateFileW(" + Temporary + ", GENERIC_WRITE|WRITE_DAC|WRITE_OWNER, share none, CREATE_NEW)",
-            "CreateFileW(pod.ini, READ_CONTROL|FILE_READ_ATTRIBUTES, share read write delete, OPEN_EXISTING)",
-            "SetSecurityInfo(" + Temporary + ", DACL protected, D:P(A;;FA;;;WD)) -> error 5 (refused by the test)",
-            "DeleteFileW(" + Temporary + ")", InPlace}},
+        ReplaceMethod::InPlace, refusedCalls(newFileCalls({"SetSecurityInfo(" + Temporary + ", DACL protected, D:P(A;;FA;;;WD))"}))},
     {"a file system without access lists (FAT)", L"D:P(A;;FA;;;WD)",
         [](RecordedCalls& calls) { calls.volumeFlags = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK; },
         ReplaceMethod::NewFile, newFileCalls()},
@@ -136,14 +135,7 @@ const SaveCase SaveCases[] = {
             calls.refusals["MoveFileExW(" + Temporary + ", pod.ini, REPLACE_EXISTING|WRITE_THROUGH)"]
                 = ERROR_ACCESS_DENIED;
         },
-        ReplaceMethod::InPlace,
-        [] {
-            auto calls = newFileCalls();
-            calls.back() += " -> error 5 (refused by the test)";
-            calls.push_back("DeleteFileW(" + Temporary + ")");
-            calls.push_back(InPlace);
-            return calls;
-        }()},
+        ReplaceMethod::InPlace, refusedCalls(newFileCalls())},
 };
 
 TEST(Win32Replace, KeepsWhatThePlayerHadOrWritesInPlace)
