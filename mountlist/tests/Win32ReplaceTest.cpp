@@ -58,8 +58,9 @@ struct SaveCase {
 
 const std::vector<std::string> Watched = {"SetSecurityInfo", "MoveFileExW", "DeleteFileW", "CreateFileW"};
 
-// The lines of a save by a new file that needs no security set.
-std::vector<std::string> newFileCalls(std::vector<std::string> security = {})
+// The lines of a save by a new file, with the security it sets, up to the
+// rename or, where the new file is refused its security, up to that.
+std::vector<std::string> newFileCalls(std::vector<std::string> security = {}, bool renamed = true)
 {
     std::vector<std::string> calls = {
         "CreateFileW(pod.ini, GENERIC_WRITE|DELETE, share read write delete, OPEN_EXISTING)",
@@ -68,7 +69,8 @@ std::vector<std::string> newFileCalls(std::vector<std::string> security = {})
         "CreateFileW(pod.ini, READ_CONTROL|FILE_READ_ATTRIBUTES, share read write delete, OPEN_EXISTING)",
     };
     calls.insert(calls.end(), security.begin(), security.end());
-    calls.push_back("MoveFileExW(" + Temporary + ", pod.ini, REPLACE_EXISTING|WRITE_THROUGH)");
+    if (renamed)
+        calls.push_back("MoveFileExW(" + Temporary + ", pod.ini, REPLACE_EXISTING|WRITE_THROUGH)");
     return calls;
 }
 
@@ -98,13 +100,13 @@ const SaveCase SaveCases[] = {
         [](RecordedCalls& calls) {
             calls.refusals["SetSecurityInfo(" + Temporary + ", owner, O:S-1-5-21-1-2-3-1001)"] = ERROR_INVALID_OWNER;
         },
-        ReplaceMethod::InPlace, refusedCalls(newFileCalls({"SetSecurityInfo(" + Temporary + ", owner, O:S-1-5-21-1-2-3-1001)"}),
+        ReplaceMethod::InPlace, refusedCalls(newFileCalls({"SetSecurityInfo(" + Temporary + ", owner, O:S-1-5-21-1-2-3-1001)"}, false),
             ERROR_INVALID_OWNER)},
     {"an access list the new file may not be given", L"D:P(A;;FA;;;WD)",
         [](RecordedCalls& calls) {
             calls.refusals["SetSecurityInfo(" + Temporary + ", DACL protected, D:P(A;;FA;;;WD))"] = ERROR_ACCESS_DENIED;
         },
-        ReplaceMethod::InPlace, refusedCalls(newFileCalls({"SetSecurityInfo(" + Temporary + ", DACL protected, D:P(A;;FA;;;WD))"}))},
+        ReplaceMethod::InPlace, refusedCalls(newFileCalls({"SetSecurityInfo(" + Temporary + ", DACL protected, D:P(A;;FA;;;WD))"}, false))},
     {"a file system without access lists (FAT)", L"D:P(A;;FA;;;WD)",
         [](RecordedCalls& calls) { calls.volumeFlags = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK; },
         ReplaceMethod::NewFile, newFileCalls()},
