@@ -55,10 +55,11 @@ struct FileFacts {
 // How many archives the native file layers read at once. A disk, even a
 // spinning one, serves many requests at once faster than one after the
 // other, since it orders them itself: with the cache cold, a large folder
-// reads about three times as fast with 32 requests in flight as with one,
-// and 8 leave a sixth of that on the table. 32 open archives stay far below
-// any limit on open files.
-inline constexpr unsigned DiskReadsInFlight = 32;
+// reads about two and a half times as fast with 16 requests in flight as
+// with one. More gain little on the disk and cost on a warm cache, where
+// every thread beyond the cores only adds its stack and its switches; 16
+// open archives stay far below any limit on open files.
+inline constexpr unsigned DiskReadsInFlight = 16;
 
 // What others may do with a file while it is open for reading.
 enum class Sharing {
