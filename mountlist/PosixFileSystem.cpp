@@ -122,6 +122,29 @@ EntryKind kindOfMode(mode_t mode)
     return EntryKind::Other;
 }
 
+// What a folder entry is. A link counts as what it points to. The type the
+// listing gives (not in POSIX itself, but on Linux, the BSDs and macOS) saves
+// a stat for every other entry; where it is missing or unknown, the entry
+// is looked up.
+EntryKind kindOfEntry(int dirFd, const dirent& d)
+{
+#ifdef DT_UNKNOWN
+    switch (d.d_type) {
+    case DT_REG:
+        return EntryKind::RegularFile;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+#endif
+    struct stat st;
+    return ::fstatat(dirFd, d.d_name, &st, 0) == 0 ? kindOfMode(st.st_mode) : EntryKind::Other;
+}
+
 class PosixInputFile final : public InputFile {
 public:
     PosixInputFile(int fd, std::uint64_t size)
@@ -184,13 +207,21 @@ public:
         }
     }
 
+    // Only Linux sets room aside without changing the file's size;
+    // posix_fallocate would make the file that long at once, and a crash
+    // before the cut would leave zero bytes behind the list. Elsewhere,
+    // as where the file system cannot set room aside, nothing happens.
     void reserve(std::uint64_t size) override
     {
+#ifdef FALLOC_FL_KEEP_SIZE
         if (size == 0 || size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
             return;
         const int error = retry([&] { return ::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
         if (error != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
             fail(errno);
+#else
+        (void)size;
+#endif
     }
 
     void truncate(std::uint64_t size) override
@@ -207,18 +238,23 @@ public:
             fail(errno);
     }
 
-    void takeAttributesOf(const FileFacts& facts) override
+    // The owner, group and permissions: what a file of a POSIX system is
+    // given, and so all a new one must carry.
+    void takeAttributesOf(const std::string& original) override
     {
+        struct stat old;
+        if (::stat(original.c_str(), &old) != 0)
+            fail(errno);
         struct stat own;
         if (::fstat(m_fd.get(), &own) != 0)
             fail(errno);
         // Only a change needs the right to make it: a player saving their own
         // file never asks for one.
-        if ((own.st_uid != facts.owner || own.st_gid != facts.group)
-            && retry([&] { return ::fchown(m_fd.get(), facts.owner, facts.group); }) != 0)
+        if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid)
+            && retry([&] { return ::fchown(m_fd.get(), old.st_uid, old.st_gid); }) != 0)
             fail(errno);
         // After the owner: giving a file away clears its set-user-ID bits.
-        if (retry([&] { return ::fchmod(m_fd.get(), static_cast<mode_t>(facts.mode)); }) != 0)
+        if (retry([&] { return ::fchmod(m_fd.get(), old.st_mode & 07777); }) != 0)
             fail(errno);
     }
 
@@ -270,24 +306,7 @@ std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path)
         FolderEntry entry;
         entry.name.assign(name);
         entry.hidden = name.front() == '.';
-        switch (d->d_type) {
-        case DT_REG:
-            entry.kind = EntryKind::RegularFile;
-            break;
-        case DT_DIR:
-            entry.kind = EntryKind::Folder;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            // A link counts as what it points to; only these need a stat.
-            struct stat st;
-            entry.kind = ::fstatat(dirFd, d->d_name, &st, 0) == 0 ? kindOfMode(st.st_mode) : EntryKind::Other;
-            break;
-        }
-        default:
-            entry.kind = EntryKind::Other;
-            break;
-        }
+        entry.kind = kindOfEntry(dirFd, *d);
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -350,10 +369,9 @@ FileFacts PosixFileSystem::inspect(const std::string& path)
         facts.writable = true;
     else if (errno != EACCES && errno != EPERM && errno != EROFS)
         fail(errno);
-    facts.links = st.st_nlink;
-    facts.owner = st.st_uid;
-    facts.group = st.st_gid;
-    facts.mode = st.st_mode & 07777;
+    // A rename is the same on every file, and the owner and permissions are
+    // given by takeAttributesOf: only other names make a new file unfaithful.
+    facts.replaceable = st.st_nlink <= 1;
     return facts;
 }
 

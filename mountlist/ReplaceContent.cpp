@@ -1,4 +1,4 @@
-#include "ReplaceFile.h"
+#include "ReplaceContent.h"
 
 #include "IoError.h"
 
@@ -30,12 +30,15 @@ void removeQuietly(FileSystem& fs, const std::string& path)
 // byte of the old list is overwritten. Written before it is cut: a crash
 // between the two leaves the new list followed by the end of the old one,
 // and the reader stops after the count's names, so that file still reads
-// back as the new list.
+// back as the new list. The writing is synced before the cut, so that a
+// power cut never finds the cut durable without the bytes before it (the old
+// list cut short); it can then only keep part of the writing itself.
 ReplaceMethod overwriteInPlace(FileSystem& fs, const std::string& path, std::string_view content)
 {
     auto file = fs.openForOverwrite(path);
     file->reserve(content.size());
     file->write(content);
+    file->sync();
     file->truncate(content.size());
     file->sync();
     file->close();
@@ -51,14 +54,14 @@ std::string TemporaryNameFor(const std::string& path)
     return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tamsel-save";
 }
 
-ReplaceMethod ReplaceFile(FileSystem& fs, const std::string& path, std::string_view content)
+ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::string_view content)
 {
     const std::string target = fs.finalPath(path);
     const FileFacts old = fs.inspect(target);
     const bool existed = old.kind != EntryKind::Missing;
     if (existed && (old.kind != EntryKind::RegularFile || old.readOnly || !old.writable))
         throw IoError(IoCode::AccessDenied);
-    if (existed && old.links > 1)
+    if (existed && !old.replaceable)
         return overwriteInPlace(fs, target, content);
 
     // Opened before anything is written, so that the only step that can fail
@@ -91,10 +94,11 @@ ReplaceMethod ReplaceFile(FileSystem& fs, const std::string& path, std::string_v
         throw;
     }
 
+    bool renameRefused = false;
     try {
         if (existed) {
             try {
-                file->takeAttributesOf(old);
+                file->takeAttributesOf(target);
             } catch (const IoError& error) {
                 // Typically a save run as another user (sudo): a new file
                 // would leave pod.ini owned by that user and the player
@@ -109,11 +113,25 @@ ReplaceMethod ReplaceFile(FileSystem& fs, const std::string& path, std::string_v
         file->write(content);
         file->sync();
         file->close();
-        fs.renameOver(temporary, target);
+        try {
+            fs.renameOver(temporary, target);
+        } catch (const IoError& error) {
+            // A file that proved writable but may not be replaced now:
+            // another program reads it (Windows refuses to rename over an
+            // open file), or it may be written but not removed. Nothing has
+            // changed yet, and writing in place is what remains.
+            if (!existed || (error.code() != IoCode::AccessDenied && error.code() != IoCode::SharingViolation))
+                throw;
+            renameRefused = true;
+        }
     } catch (...) {
         file.reset();
         removeQuietly(fs, temporary);
         throw;
+    }
+    if (renameRefused) {
+        removeQuietly(fs, temporary);
+        return overwriteInPlace(fs, target, content);
     }
     if (folder)
         folder->sync();
