@@ -3,6 +3,8 @@
 // missing-file message, a double-click in the table, the OK button, and what
 // the program leaves on disk and returns.
 
+#include "Tamsel2Run.h"
+
 #include "fixtures/Fixtures.h"
 
 #include <windows.h>
@@ -19,106 +21,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The build names the program by its path on the building machine, which
-// Wine shows as drive Z:.
-std::wstring programPath()
-{
-    std::wstring path = L"Z:";
-    for (const char c : std::string_view(TAMSEL2_PATH))
-        path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
-    return path;
-}
-
-std::wstring windowText(HWND window)
-{
-    wchar_t text[512] = L"";
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-std::wstring classOf(HWND window)
-{
-    wchar_t name[64] = L"";
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-LPARAM at(int x, int y)
-{
-    return MAKELPARAM(x, y);
-}
-
-// One run of the program, ended when the object goes if it has not ended.
-class Tamsel2Run {
-public:
-    explicit Tamsel2Run(const std::filesystem::path& gameFolder)
-    {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring commandLine = L"Tamsel2.exe";
-        const std::wstring program = programPath();
-        m_started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   gameFolder.wstring().c_str(), &startup, &m_process);
-    }
-    ~Tamsel2Run()
-    {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(m_process.hProcess, 99);
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-
-    bool started() const { return m_started; }
-
-    // The shown top-level window of the program of this class (and title).
-    HWND waitForWindow(const wchar_t* className, const wchar_t* title = nullptr)
-    {
-        for (auto waited = 0ms; waited < 30s; waited += 50ms) {
-            m_wanted = {className, title, nullptr};
-            EnumWindows(
-                [](HWND window, LPARAM context) -> BOOL {
-                    auto* self = reinterpret_cast<Tamsel2Run*>(context);
-                    DWORD process = 0;
-                    GetWindowThreadProcessId(window, &process);
-                    if (process != self->m_process.dwProcessId || !IsWindowVisible(window)
-                        || classOf(window) != self->m_wanted.className
-                        || (self->m_wanted.title && windowText(window) != self->m_wanted.title))
-                        return TRUE;
-                    self->m_wanted.found = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(this));
-            if (m_wanted.found)
-                return m_wanted.found;
-            if (WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
-                return nullptr;
-        }
-        return nullptr;
-    }
-
-    std::optional<DWORD> waitForExit()
-    {
-        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
-            return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-
-private:
-    struct Wanted {
-        const wchar_t* className;
-        const wchar_t* title;
-        HWND found;
-    };
-
-    PROCESS_INFORMATION m_process{};
-    bool m_started = false;
-    Wanted m_wanted{};
-};
+using tamseltest::classOf;
+using tamseltest::Tamsel2Run;
+using tamseltest::windowText;
 
 // What the box says, from its static texts.
 std::wstring boxText(HWND box)
