@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const GridModel::PaintRows& rows)
 
 namespace {
 
-using Key = GridModel::Key;
+using Key = ui::Key;
 
 // The main window's table: 57, 207, 98 and 64 pixels, rows of 15, inner area
 // 365 x 176 (ten data rows below the header).

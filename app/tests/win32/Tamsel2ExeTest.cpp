@@ -25,6 +25,11 @@ using tamseltest::classOf;
 using tamseltest::Tamsel2Run;
 using tamseltest::windowText;
 
+LPARAM at(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
 // What the box says, from its static texts.
 std::wstring boxText(HWND box)
 {

@@ -19,9 +19,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,8 +71,10 @@ public:
         if (m_pointer)
             m_pointer->Release();
     }
+    Com(Com&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
     Com(const Com&) = delete;
     Com& operator=(const Com&) = delete;
+    Com& operator=(Com&&) = delete;
     T* operator->() const { return m_pointer; }
     T* get() const { return m_pointer; }
     T** put() { return &m_pointer; }
