@@ -19,7 +19,7 @@ namespace ui {
 namespace win32 {
 namespace {
 
-// Wakes the application window to run the posted tasks.
+// Wakes the application window to run the first posted task.
 constexpr UINT RunPostedTasks = WM_APP + 1;
 
 ApplicationWindow* s_applicationWindow = nullptr;
@@ -142,13 +142,14 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
 
 void ApplicationWindow::onRunTasks()
 {
-    // Each task is taken before it runs: one that runs a modal loop lets the
-    // loop run the tasks posted after it.
-    while (!m_tasks.empty()) {
-        const std::function<void()> task = std::move(m_tasks.front());
-        m_tasks.pop_front();
-        Application::dispatch(task);
-    }
+    // One message a task, so that a task runs after the messages posted
+    // before it, a task posted by a task among them. It is taken before it
+    // runs: one that runs a modal loop lets the loop run the later ones.
+    if (m_tasks.empty())
+        return;
+    const std::function<void()> task = std::move(m_tasks.front());
+    m_tasks.pop_front();
+    Application::dispatch(task);
 }
 
 void ApplicationWindow::onClose()
