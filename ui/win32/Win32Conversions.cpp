@@ -43,6 +43,22 @@ ShiftState mouseShiftState(WPARAM keys)
     return state;
 }
 
+MouseButton buttonOf(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP: return MouseButton::Left;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP: return MouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP: return MouseButton::Middle;
+    default: return MouseButton::Other;
+    }
+}
+
 MouseButtons heldButtons(WPARAM keys)
 {
     MouseButtons held = MouseButtons::None;
@@ -57,14 +73,7 @@ MouseButtons heldButtons(WPARAM keys)
 
 ShiftState keyboardShiftState()
 {
-    ShiftState state = ShiftState::None;
-    if (GetKeyState(VK_SHIFT) < 0)
-        state = state | ShiftState::Shift;
-    if (GetKeyState(VK_CONTROL) < 0)
-        state = state | ShiftState::Control;
-    if (GetKeyState(VK_MENU) < 0)
-        state = state | ShiftState::Alt;
-    return state;
+    return mouseShiftState((GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0));
 }
 
 Key keyOf(WPARAM virtualKey)

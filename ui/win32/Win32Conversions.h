@@ -32,6 +32,8 @@ inline Rect fromRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r
 Point mousePosition(LPARAM lParam);
 // The modifiers of a mouse message, from its key flags (Alt from the keyboard).
 ShiftState mouseShiftState(WPARAM keys);
+// The button of a press, double-click or release message.
+MouseButton buttonOf(UINT message);
 // The buttons held, from a mouse message's key flags.
 MouseButtons heldButtons(WPARAM keys);
 // The modifiers held now, for keyboard messages.

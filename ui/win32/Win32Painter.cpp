@@ -6,39 +6,38 @@
 #include "ui/win32/Win32Handles.h"
 
 #include <cstring>
+#include <utility>
 
 namespace ui::win32 {
 namespace {
 
-// What the backend keeps with an image: a 32-bit device-independent bitmap of
-// its pixels, made at its first drawing.
-class BitmapCache : public Image::Cache {
-public:
-    explicit BitmapCache(const Image& image)
-    {
-        const Size size = image.size();
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = size.width;
-        info.bmiHeader.biHeight = -size.height; // rows top first, as the image has them
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!m_bitmap)
-            return;
-        // 0x00RRGGBB in memory is blue, green, red, unused: the bitmap's own
-        // layout.
-        const auto pixels = image.pixels();
-        std::memcpy(bits, pixels.data(), pixels.size_bytes());
-        GdiFlush();
-    }
+// A 32-bit device-independent bitmap of the image's pixels, rows top first
+// as the image has them; null when the system has no room for it.
+Bitmap bitmapOf(const Image& image)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = image.size().width;
+    info.bmiHeader.biHeight = -image.size().height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        return bitmap;
+    // 0x00RRGGBB in memory is blue, green, red, unused: the bitmap's own
+    // layout.
+    const auto pixels = image.pixels();
+    std::memcpy(bits, pixels.data(), pixels.size_bytes());
+    GdiFlush();
+    return bitmap;
+}
 
-    HBITMAP bitmap() const { return m_bitmap.get(); }
-
-private:
-    Bitmap m_bitmap;
+// What the backend keeps with an image: its bitmap, made at its first drawing.
+struct BitmapCache : Image::Cache {
+    explicit BitmapCache(Bitmap made) : bitmap(std::move(made)) {}
+    Bitmap bitmap;
 };
 
 } // namespace
@@ -118,8 +117,8 @@ void Win32Painter::drawImage(const Image& image, const Rect& target, std::option
     if (image.isNull() || target.isEmpty())
         return;
     if (!image.cache())
-        image.setCache(std::make_unique<BitmapCache>(image));
-    const HBITMAP bitmap = static_cast<const BitmapCache*>(image.cache())->bitmap();
+        image.setCache(std::make_unique<BitmapCache>(bitmapOf(image)));
+    const HBITMAP bitmap = static_cast<const BitmapCache*>(image.cache())->bitmap.get();
     if (!bitmap)
         return;
     const Size size = image.size();

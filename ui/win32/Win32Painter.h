@@ -21,14 +21,17 @@ public:
     Win32Painter(const Win32Painter&) = delete;
     Win32Painter& operator=(const Win32Painter&) = delete;
 
+    // Drawing, with the brush, font and bitmaps of GDI.
+    void fillRect(const Rect& area, Colour colour) override;
+    void drawText(const Rect& box, std::string_view text, const Font& font, Colour colour) override;
+    void drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent) override;
+
+    // The origin and the clip, in the context's own state.
     void save() override;
     void restore() override;
     void translate(Point offset) override;
     void clipTo(const Rect& area) override;
     Rect clipBounds() const override;
-    void fillRect(const Rect& area, Colour colour) override;
-    void drawText(const Rect& box, std::string_view text, const Font& font, Colour colour) override;
-    void drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent) override;
 
 private:
     HDC m_dc;

@@ -142,31 +142,17 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         onPrintClient(reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_LBUTTONDOWN:
-        onButtonDown(MouseButton::Left, wParam, lParam, 1);
-        return 0;
     case WM_LBUTTONDBLCLK:
-        onButtonDown(MouseButton::Left, wParam, lParam, 2);
-        return 0;
     case WM_RBUTTONDOWN:
-        onButtonDown(MouseButton::Right, wParam, lParam, 1);
-        return 0;
     case WM_RBUTTONDBLCLK:
-        onButtonDown(MouseButton::Right, wParam, lParam, 2);
-        return 0;
     case WM_MBUTTONDOWN:
-        onButtonDown(MouseButton::Middle, wParam, lParam, 1);
-        return 0;
     case WM_MBUTTONDBLCLK:
-        onButtonDown(MouseButton::Middle, wParam, lParam, 2);
+        onButtonDown(message, wParam, lParam);
         return 0;
     case WM_LBUTTONUP:
-        onButtonUp(MouseButton::Left, wParam, lParam);
-        return 0;
     case WM_RBUTTONUP:
-        onButtonUp(MouseButton::Right, wParam, lParam);
-        return 0;
     case WM_MBUTTONUP:
-        onButtonUp(MouseButton::Middle, wParam, lParam);
+        onButtonUp(message, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
         onMouseMove(wParam, lParam);
@@ -217,14 +203,17 @@ void Win32Window::paintClient(HDC dc, const Rect& area)
     m_client.paint(painter, area);
 }
 
-void Win32Window::onButtonDown(MouseButton button, WPARAM keys, LPARAM position, int clickCount)
+void Win32Window::onButtonDown(UINT message, WPARAM keys, LPARAM position)
 {
-    m_client.mousePress(button, mouseShiftState(keys), mousePosition(position), clickCount);
+    // CS_DBLCLKS: the system sends the second press of a double-click as the
+    // double-click itself, never as a press.
+    const bool second = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+    m_client.mousePress(buttonOf(message), mouseShiftState(keys), mousePosition(position), second ? 2 : 1);
 }
 
-void Win32Window::onButtonUp(MouseButton button, WPARAM keys, LPARAM position)
+void Win32Window::onButtonUp(UINT message, WPARAM keys, LPARAM position)
 {
-    m_client.mouseRelease(button, mouseShiftState(keys), mousePosition(position));
+    m_client.mouseRelease(buttonOf(message), mouseShiftState(keys), mousePosition(position));
 }
 
 void Win32Window::onMouseMove(WPARAM keys, LPARAM position)

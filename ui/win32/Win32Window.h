@@ -29,16 +29,21 @@ public:
     // The scroll bar controls on the window, first made first.
     const std::vector<Win32ScrollBar*>& scrollBars() const { return m_scrollBars; }
 
-    void setVisible(bool visible) override;
-    void move(Point position) override;
+    // The window on the screen and in the task bar's eyes.
     void setTitle(const std::string& title) override;
+    void move(Point position) override;
+    void setVisible(bool visible) override;
+    void invalidate(const Rect& area) override;
+    std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
+
+    // Input.
+    void setFocus() override;
+    void setMouseCapture(bool captured) override;
+
+    // Modality: the other windows disabled, a message loop of its own.
     void setModal(bool modal) override;
     void runModalLoop() override;
     void exitModalLoop() override;
-    void invalidate(const Rect& area) override;
-    void setMouseCapture(bool captured) override;
-    void setFocus() override;
-    std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
 
     void attach(HWND window) { m_window.reset(window); }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -49,8 +54,8 @@ private:
     void onPaint();
     void onPrintClient(HDC dc);
     void paintClient(HDC dc, const Rect& area);
-    void onButtonDown(MouseButton button, WPARAM keys, LPARAM position, int clickCount);
-    void onButtonUp(MouseButton button, WPARAM keys, LPARAM position);
+    void onButtonDown(UINT message, WPARAM keys, LPARAM position);
+    void onButtonUp(UINT message, WPARAM keys, LPARAM position);
     void onMouseMove(WPARAM keys, LPARAM position);
     void onMouseWheel(WPARAM wParam, LPARAM screenPosition);
     bool onKeyDown(WPARAM virtualKey);

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -222,9 +223,10 @@ void handleInput()
 
 // Drags the thumb with the system's mouse input, as a user does, to a share
 // of the bar's height (within the bar: far beyond it, the system puts the
-// thumb back where the drag began).
+// thumb back where the drag began), and waits until the drag is over.
 void dragThumb(HWND bar, double share)
 {
+    using namespace std::chrono_literals;
     SCROLLBARINFO info{};
     info.cbSize = sizeof info;
     ASSERT_TRUE(GetScrollBarInfo(bar, OBJID_CLIENT, &info));
@@ -232,11 +234,25 @@ void dragThumb(HWND bar, double share)
                       info.rcScrollBar.top + (info.xyThumbTop + info.xyThumbBottom) / 2};
     const POINT target{thumb.x, info.rcScrollBar.top
                                     + static_cast<int>((info.rcScrollBar.bottom - info.rcScrollBar.top) * share)};
-    SetCursorPos(thumb.x, thumb.y);
-    sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb);
-    sendMouse(MOUSEEVENTF_LEFTDOWN);
-    sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target);
-    sendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_EQ(WindowFromPoint(thumb), bar);
+    const int before = scrollInfo(bar).nPos;
+    // One event at a time, each given a moment, as a hand gives them. The
+    // messages wait: this thread handles them once all are given.
+    for (const auto& [flags, point] : {std::pair{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb},
+                                       std::pair{MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb},
+                                       std::pair{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target},
+                                       std::pair{MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target}}) {
+        sendMouse(flags, point);
+        std::this_thread::sleep_for(30ms);
+    }
+    // The control tracks the drag in a loop of its own, inside the press's
+    // message; a loaded machine may take a while to deliver all of it.
+    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
+        uitest::pumpMessages();
+        if (scrollInfo(bar).nPos != before && GetCapture() == nullptr)
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
     handleInput();
 }
 
@@ -261,14 +277,31 @@ TEST(Win32Grid, ThumbDraggedWithTheMouse)
     EXPECT_EQ(GetFocus(), scene.window());
 }
 
+// What the screen shows of a window once what is pending is handled: two
+// captures a moment apart that agree.
+uitest::Pixels settledPixels(HWND window)
+{
+    using namespace std::chrono_literals;
+    uitest::pumpMessages();
+    uitest::Pixels last = uitest::screenPixels(window);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(50ms);
+        uitest::pumpMessages();
+        uitest::Pixels now = uitest::screenPixels(window);
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
+}
+
 // What the screen shows of the scroll bar after the rows moved is what the
 // bar draws when told to draw itself anew: its thumb where the rows are.
 TEST(Win32Grid, ThumbFollowsTheRows)
 {
     using uitest::key;
     Scene scene(31);
-    handleInput();
-    const uitest::Pixels before = uitest::screenPixels(scene.bar());
+    const uitest::Pixels before = settledPixels(scene.bar());
     const struct {
         const char* name;
         GridInput input;
@@ -286,11 +319,9 @@ TEST(Win32Grid, ThumbFollowsTheRows)
         const int top = scene.grid.topRow();
         play(scene, step.input);
         ASSERT_NE(scene.grid.topRow(), top);
-        handleInput();
-        const uitest::Pixels shown = uitest::screenPixels(scene.bar());
+        const uitest::Pixels shown = settledPixels(scene.bar());
         RedrawWindow(scene.bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
-        handleInput();
-        EXPECT_TRUE(shown == uitest::screenPixels(scene.bar()));
+        EXPECT_TRUE(shown == settledPixels(scene.bar()));
         if (scene.grid.topRow() != 1) {
             EXPECT_FALSE(shown == before);
         }
