@@ -13,7 +13,7 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/testing/FaultyFileSystem.h"
-#include "mountlist/testing/NativeFileSystem.h"
+#include "mountlist/NativeFileSystem.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
@@ -103,7 +103,7 @@ public:
 private:
     fixtures::CurrentFolder m_current;
 
-    mountlist::testing::NativeFileSystem m_disk;
+    mountlist::NativeFileSystem m_disk;
 
 public:
     mountlist::testing::FaultyFileSystem fileSystem{m_disk};
