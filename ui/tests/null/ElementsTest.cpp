@@ -146,10 +146,11 @@ TEST_F(ElementsTest, ALabelSizesItselfToItsText)
             EXPECT_EQ(label.width(), extent.width) << text;
             EXPECT_EQ(label.height(), extent.height) << text;
             EXPECT_EQ(label.y(), 13);
-            if (c.alignment == ui::Label::Alignment::Right)
+            if (c.alignment == ui::Label::Alignment::Right) {
                 EXPECT_EQ(label.x() + label.width(), 237) << text;
-            else
+            } else {
                 EXPECT_EQ(label.x(), 227) << text;
+            }
         }
         EXPECT_EQ(changes, static_cast<int>(c.texts.size()));
     }
@@ -225,8 +226,9 @@ TEST_F(ElementsTest, TheTablesColoursLinesAndEdge)
     // Texts: from 2 pixels inside the cell, cut at the cell, in the window-text
     // colour, or the highlighted-text colour on a highlighted row.
     for (const Drawing& text : drawingsOf(painted.drawings(), Drawing::Kind::Text)) {
-        if (text.text == "r4c1")
+        if (text.text == "r4c1") {
             EXPECT_EQ(text.colour, ui::null::colourOf(ui::SystemColour::HighlightedText));
+        }
         if (text.text == "r2c1") {
             EXPECT_EQ(text.colour, ui::null::colourOf(ui::SystemColour::WindowText));
             EXPECT_EQ(text.area, (ui::Rect{8 + 2 + 58 + 2, 33 + 2 + 2 * 16 + 2, 205, 13}));
