@@ -34,11 +34,7 @@ struct Scene {
         , grid(form.add<ui::StringGrid>())
         , window(ui::qt::window(form))
     {
-        grid.setGeometry(uitest::GridPlace);
-        grid.setColumnWidths(uitest::GridColumnWidths);
-        grid.setRowHeight(uitest::GridRowHeight);
-        grid.setInnerSize(uitest::GridInnerSize);
-        grid.setRowCount(rowCount);
+        uitest::layOutAsTheTable(grid, rowCount);
         grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
         grid.setFocus();
     }
