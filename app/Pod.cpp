@@ -3,7 +3,7 @@
 #include "TamselResources.h"
 #include "pod2.h"
 
-#include "mountlist/Load.h"
+#include "mountlist/Save.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/MessageDialog.h"

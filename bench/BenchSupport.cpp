@@ -130,54 +130,54 @@ FloorResult RunFloor()
     return result;
 }
 
-std::vector<mountlist::FolderEntry> MemoryFileSystem::listFolder(const std::string& path)
+std::vector<mountlist::FolderEntry> ListingOnlyFileSystem::listFolder(const std::string& path)
 {
     if (path != ".")
         throw mountlist::IoError(mountlist::IoCode::FileNotFound);
     return std::move(listing);
 }
 
-mountlist::EntryKind MemoryFileSystem::kindOf(const std::string&)
+mountlist::EntryKind ListingOnlyFileSystem::kindOf(const std::string&)
 {
     return mountlist::EntryKind::Missing;
 }
 
-std::unique_ptr<mountlist::InputFile> MemoryFileSystem::openForReading(const std::string&, mountlist::Sharing)
+std::unique_ptr<mountlist::InputFile> ListingOnlyFileSystem::openForReading(const std::string&, mountlist::Sharing)
 {
     throw mountlist::IoError(mountlist::IoCode::FileNotFound);
 }
 
-std::string MemoryFileSystem::finalPath(const std::string& path)
+std::string ListingOnlyFileSystem::finalPath(const std::string& path)
 {
     return path;
 }
 
-mountlist::FileFacts MemoryFileSystem::inspect(const std::string&)
+mountlist::FileFacts ListingOnlyFileSystem::inspect(const std::string&)
 {
     return {};
 }
 
-std::unique_ptr<mountlist::OutputFile> MemoryFileSystem::createNew(const std::string&)
+std::unique_ptr<mountlist::OutputFile> ListingOnlyFileSystem::createNew(const std::string&)
 {
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }
 
-std::unique_ptr<mountlist::OutputFile> MemoryFileSystem::openForOverwrite(const std::string&)
+std::unique_ptr<mountlist::OutputFile> ListingOnlyFileSystem::openForOverwrite(const std::string&)
 {
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }
 
-void MemoryFileSystem::renameOver(const std::string&, const std::string&)
+void ListingOnlyFileSystem::renameOver(const std::string&, const std::string&)
 {
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }
 
-void MemoryFileSystem::remove(const std::string&)
+void ListingOnlyFileSystem::remove(const std::string&)
 {
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }
 
-std::unique_ptr<mountlist::FolderHandle> MemoryFileSystem::openFolder(const std::string&)
+std::unique_ptr<mountlist::FolderHandle> ListingOnlyFileSystem::openFolder(const std::string&)
 {
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }

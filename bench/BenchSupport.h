@@ -43,9 +43,12 @@ struct FloorResult {
 // it. No sorting, no lookups, no strings kept beyond the listing.
 FloorResult RunFloor();
 
-// A file layer that hands out a prepared folder listing and finds only the
-// names in it, so the folder merge can be timed without the disk.
-class MemoryFileSystem final : public mountlist::FileSystem {
+// A file layer that only hands out a prepared folder listing: names are found
+// through the listing alone and no file can be opened, so the folder merge
+// can be timed without the disk. Not the tests' MemoryFileSystem: the listing
+// must come in the shuffled order a hashed folder gives, and be handed over
+// without the copy a layer holding files would make inside the timed part.
+class ListingOnlyFileSystem final : public mountlist::FileSystem {
 public:
     std::vector<mountlist::FolderEntry> listing;
 

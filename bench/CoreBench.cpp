@@ -4,13 +4,13 @@
 // which scripts/bench gathers into its table.
 #include "BenchSupport.h"
 #include "Collector.h"
-#include "CountingFileSystem.h"
 
 #include "fixtures/Fixtures.h"
 #include "mountlist/GameFolder.h"
 #include "mountlist/Load.h"
 #include "mountlist/MountList.h"
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/CountingFileSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +55,7 @@ void Load(benchmark::State& state, std::size_t archives)
 void Merge(benchmark::State& state, std::size_t archives)
 {
     const bench::MergeInput input = bench::MakeMergeInput(archives);
-    bench::MemoryFileSystem fs;
+    bench::ListingOnlyFileSystem fs;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -78,7 +78,7 @@ void Merge(benchmark::State& state, std::size_t archives)
 void Listing(benchmark::State& state, std::size_t archives)
 {
     const bench::MergeInput input = bench::MakeMergeInput(archives);
-    bench::MemoryFileSystem fs;
+    bench::ListingOnlyFileSystem fs;
     for (auto _ : state) {
         state.PauseTiming();
         {

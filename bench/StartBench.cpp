@@ -32,7 +32,7 @@ long long realtimeNs()
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// Sees the table's paint events; the first one after the load ends the run
+// Sees the main window's paint events; the first one after the load ends the run
 // once it has been handled.
 class FirstFrame final : public QObject {
 public:
@@ -43,7 +43,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched == &ui::qt::widget(*Form1->Mounts)) {
+        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched == &ui::qt::window(*Form1)) {
             m_seen = true;
             QTimer::singleShot(0, [this] { finish(); });
         }

@@ -4,8 +4,8 @@
 // across the reader's blocks.
 
 #include "Check.h"
-#include "MemoryFileSystem.h"
 #include "mountlist/PodListFile.h"
+#include "mountlist/testing/MemoryFileSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ mountlist::PodListContents model(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    fuzzing::MemoryFileSystem fs;
+    mountlist::testing::MemoryFileSystem fs;
     fs.add("pod.ini", bytes);
 
     const auto whole = mountlist::ReadPodList(fs, "pod.ini");

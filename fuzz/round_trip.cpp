@@ -4,8 +4,8 @@
 // takes a lone LF as an ordinary byte of a name.
 
 #include "Check.h"
-#include "MemoryFileSystem.h"
 #include "mountlist/PodListFile.h"
+#include "mountlist/testing/MemoryFileSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    fuzzing::MemoryFileSystem fs;
+    mountlist::testing::MemoryFileSystem fs;
     mountlist::WritePodList(fs, "pod.ini", names);
     FUZZ_CHECK(fs.contentOf("pod.ini") == mountlist::FormatPodList(names));
 

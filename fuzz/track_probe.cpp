@@ -9,15 +9,15 @@
 // blank and holds no CR.
 
 #include "Check.h"
-#include "MemoryFileSystem.h"
 #include "mountlist/TrackNameProbe.h"
+#include "mountlist/testing/MemoryFileSystem.h"
 
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzing::MemoryFileSystem fs;
+    mountlist::testing::MemoryFileSystem fs;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::uint64_t fileSize = size;
     if (size >= 5 && data[0] == 'V') {

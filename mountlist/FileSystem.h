@@ -14,7 +14,7 @@ namespace mountlist {
 // them: small primitive operations, each either succeeding or throwing
 // IoError with the code of its failure; nothing is reported through return
 // values. What is built from them (the crash-safe replacement of pod.ini in
-// ReplaceFile.h, the folder snapshot in GameFolder.h) is portable and lives
+// ReplaceContent.h, the folder snapshot in GameFolder.h) is portable and lives
 // in the core. Paths are byte strings taken as they are, relative to the
 // current folder unless absolute.
 
@@ -138,7 +138,7 @@ public:
     // the platform has no share modes, sharing changes nothing.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) = 0;
 
-    // --- What the save is built from (ReplaceFile.h) ---
+    // --- What the save is built from (ReplaceContent.h) ---
 
     // The file a write to path reaches: path itself, or, where path is a
     // symbolic link, the file at the end of its chain, so that the link

@@ -42,15 +42,4 @@ MountList LoadMountList(FileSystem& fs)
     return std::move(loaded.List);
 }
 
-void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loadedFrom)
-{
-    GameFolder folder(fs);
-    const SaveSelection selection = SelectForSave(list, folder);
-    folder.requireListing();
-    // Replace the pod.ini the game reads, whatever its letter case; create
-    // one only if it has gone since the load.
-    const std::string path = folder.resolveFile(PodListName).value_or(loadedFrom);
-    WritePodList(fs, path, selection.Names);
-}
-
 } // namespace mountlist

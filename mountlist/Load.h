@@ -35,11 +35,4 @@ void LoadMountList(FileSystem& fs, LoadedMountList& loaded);
 // The whole load into a fresh list; throws IoError on any failure.
 MountList LoadMountList(FileSystem& fs);
 
-// The save: selects the mounted entries whose files exist now and writes them
-// to pod.ini (see ReplaceFile), in whatever letter case the folder spells it;
-// where the folder cannot say (it may not be read), to the file the load read.
-// Throws IoError, also when the game folder cannot be listed for another
-// reason than a refusal: a disk error must not pass for missing archives.
-void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loadedFrom = "pod.ini");
-
 } // namespace mountlist

@@ -1,7 +1,7 @@
 #include "PodListFile.h"
 
 #include "IoError.h"
-#include "ReplaceFile.h"
+#include "ReplaceContent.h"
 
 #include <array>
 #include <cassert>
@@ -177,7 +177,7 @@ std::string FormatPodList(const std::vector<std::string>& names)
 
 void WritePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names)
 {
-    ReplaceFile(fs, path, FormatPodList(names));
+    ReplaceContent(fs, path, FormatPodList(names));
 }
 
 } // namespace mountlist

@@ -50,7 +50,7 @@ PodListContents ReadPodList(FileSystem& fs, const std::string& path);
 // the file reads back to exactly these names.
 std::string FormatPodList(const std::vector<std::string>& names);
 
-// Replaces pod.ini with the count and the names (see ReplaceFile). Throws
+// Replaces pod.ini with the count and the names (see ReplaceContent). Throws
 // IoError.
 void WritePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names);
 

@@ -122,6 +122,29 @@ EntryKind kindOfMode(mode_t mode)
     return EntryKind::Other;
 }
 
+// What a folder entry is. A link counts as what it points to. The type the
+// listing gives (not in POSIX itself, but on Linux, the BSDs and macOS) saves
+// a stat for every other entry; where it is missing or unknown, the entry
+// is looked up.
+EntryKind kindOfEntry(int dirFd, const dirent& d)
+{
+#ifdef DT_UNKNOWN
+    switch (d.d_type) {
+    case DT_REG:
+        return EntryKind::RegularFile;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+#endif
+    struct stat st;
+    return ::fstatat(dirFd, d.d_name, &st, 0) == 0 ? kindOfMode(st.st_mode) : EntryKind::Other;
+}
+
 class PosixInputFile final : public InputFile {
 public:
     PosixInputFile(int fd, std::uint64_t size)
@@ -184,13 +207,21 @@ public:
         }
     }
 
+    // Only Linux sets room aside without changing the file's size;
+    // posix_fallocate would make the file that long at once, and a crash
+    // before the cut would leave zero bytes behind the list. Elsewhere,
+    // as where the file system cannot set room aside, nothing happens.
     void reserve(std::uint64_t size) override
     {
+#ifdef FALLOC_FL_KEEP_SIZE
         if (size == 0 || size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
             return;
         const int error = retry([&] { return ::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
         if (error != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
             fail(errno);
+#else
+        (void)size;
+#endif
     }
 
     void truncate(std::uint64_t size) override
@@ -270,24 +301,7 @@ std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path)
         FolderEntry entry;
         entry.name.assign(name);
         entry.hidden = name.front() == '.';
-        switch (d->d_type) {
-        case DT_REG:
-            entry.kind = EntryKind::RegularFile;
-            break;
-        case DT_DIR:
-            entry.kind = EntryKind::Folder;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            // A link counts as what it points to; only these need a stat.
-            struct stat st;
-            entry.kind = ::fstatat(dirFd, d->d_name, &st, 0) == 0 ? kindOfMode(st.st_mode) : EntryKind::Other;
-            break;
-        }
-        default:
-            entry.kind = EntryKind::Other;
-            break;
-        }
+        entry.kind = kindOfEntry(dirFd, *d);
         entries.push_back(std::move(entry));
     }
     return entries;

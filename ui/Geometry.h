@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace ui {
 
@@ -82,16 +83,6 @@ enum class ShiftState : unsigned {
     Alt = 1u << 2,
 };
 
-inline ShiftState operator|(ShiftState a, ShiftState b)
-{
-    return static_cast<ShiftState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-
-inline bool has(ShiftState state, ShiftState flag)
-{
-    return (static_cast<unsigned>(state) & static_cast<unsigned>(flag)) != 0;
-}
-
 enum class MouseButton { Left, Right, Middle, Other };
 
 // The buttons held during a mouse move.
@@ -102,14 +93,21 @@ enum class MouseButtons : unsigned {
     Middle = 1u << 2,
 };
 
-inline MouseButtons operator|(MouseButtons a, MouseButtons b)
+// Sets of flags: ShiftState and MouseButtons combine with | and are asked
+// with has().
+template <typename Flags>
+concept FlagSet = std::is_same_v<Flags, ShiftState> || std::is_same_v<Flags, MouseButtons>;
+
+template <FlagSet Flags>
+constexpr Flags operator|(Flags a, Flags b)
 {
-    return static_cast<MouseButtons>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+    return static_cast<Flags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-inline bool has(MouseButtons held, MouseButtons button)
+template <FlagSet Flags>
+constexpr bool has(Flags set, Flags flag)
 {
-    return (static_cast<unsigned>(held) & static_cast<unsigned>(button)) != 0;
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
 }
 
 // The keys the layer's elements answer; every other key is Other.

@@ -8,21 +8,22 @@ namespace {
 
 class FaultyInputFile final : public InputFile {
 public:
-    FaultyInputFile(std::unique_ptr<InputFile> inner, FaultyFileSystem& owner)
+    FaultyInputFile(std::unique_ptr<InputFile> inner, FaultyFileSystem& owner, std::string path)
         : m_inner(std::move(inner))
         , m_owner(owner)
+        , m_path(std::move(path))
     {
     }
 
     std::uint64_t size() const override { return m_inner->size(); }
     void readAt(std::uint64_t offset, std::span<unsigned char> buffer) override
     {
-        m_owner.check(Op::Read);
+        m_owner.check(Op::Read, m_path);
         m_inner->readAt(offset, buffer);
     }
     std::size_t read(std::span<char> buffer) override
     {
-        m_owner.check(Op::Read);
+        m_owner.check(Op::Read, m_path);
         return m_inner->read(buffer);
     }
     // A failed close still lets the file go, as a real one does.
@@ -31,46 +32,48 @@ public:
         if (!m_inner)
             return;
         auto inner = std::move(m_inner);
-        m_owner.check(Op::Close);
+        m_owner.check(Op::Close, m_path);
         inner->close();
     }
 
 private:
     std::unique_ptr<InputFile> m_inner;
     FaultyFileSystem& m_owner;
+    std::string m_path;
 };
 
 class FaultyOutputFile final : public OutputFile {
 public:
-    FaultyOutputFile(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner)
+    FaultyOutputFile(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner, std::string path)
         : m_inner(std::move(inner))
         , m_owner(owner)
+        , m_path(std::move(path))
     {
     }
 
     void write(std::string_view bytes) override
     {
-        m_owner.check(Op::Write);
+        m_owner.check(Op::Write, m_path);
         m_inner->write(bytes);
     }
     void reserve(std::uint64_t size) override
     {
-        m_owner.check(Op::Reserve);
+        m_owner.check(Op::Reserve, m_path);
         m_inner->reserve(size);
     }
     void truncate(std::uint64_t size) override
     {
-        m_owner.check(Op::Truncate);
+        m_owner.check(Op::Truncate, m_path);
         m_inner->truncate(size);
     }
     void sync() override
     {
-        m_owner.check(Op::Sync);
+        m_owner.check(Op::Sync, m_path);
         m_inner->sync();
     }
     void takeAttributesOf(const FileFacts& facts) override
     {
-        m_owner.check(Op::Attributes);
+        m_owner.check(Op::Attributes, m_path);
         m_inner->takeAttributesOf(facts);
     }
     void close() override
@@ -78,32 +81,35 @@ public:
         if (!m_inner)
             return;
         auto inner = std::move(m_inner);
-        m_owner.check(Op::Close);
+        m_owner.check(Op::Close, m_path);
         inner->close();
     }
 
 private:
     std::unique_ptr<OutputFile> m_inner;
     FaultyFileSystem& m_owner;
+    std::string m_path;
 };
 
 class FaultyFolderHandle final : public FolderHandle {
 public:
-    FaultyFolderHandle(std::unique_ptr<FolderHandle> inner, FaultyFileSystem& owner)
+    FaultyFolderHandle(std::unique_ptr<FolderHandle> inner, FaultyFileSystem& owner, std::string path)
         : m_inner(std::move(inner))
         , m_owner(owner)
+        , m_path(std::move(path))
     {
     }
 
     void sync() override
     {
-        m_owner.check(Op::SyncFolder);
+        m_owner.check(Op::SyncFolder, m_path);
         m_inner->sync();
     }
 
 private:
     std::unique_ptr<FolderHandle> m_inner;
     FaultyFileSystem& m_owner;
+    std::string m_path;
 };
 
 } // namespace
@@ -142,9 +148,9 @@ void FaultyFileSystem::disarm()
     m_armed = false;
 }
 
-void FaultyFileSystem::check(Op op)
+void FaultyFileSystem::check(Op op, const std::string& path)
 {
-    if (!m_armed || (m_plan.ops & bit(op)) == 0)
+    if (!m_armed || (m_plan.ops & bit(op)) == 0 || (!m_plan.path.empty() && path != m_plan.path))
         return;
     ++m_seen;
     if (m_seen == m_plan.failAt || (m_plan.persistent && m_seen > m_plan.failAt)) {
@@ -155,56 +161,56 @@ void FaultyFileSystem::check(Op op)
 
 std::vector<FolderEntry> FaultyFileSystem::listFolder(const std::string& path)
 {
-    check(Op::ListFolder);
+    check(Op::ListFolder, path);
     return inner().listFolder(path);
 }
 
 std::unique_ptr<InputFile> FaultyFileSystem::openForReading(const std::string& path, Sharing sharing)
 {
-    check(Op::Open);
-    return std::make_unique<FaultyInputFile>(inner().openForReading(path, sharing), *this);
+    check(Op::Open, path);
+    return std::make_unique<FaultyInputFile>(inner().openForReading(path, sharing), *this, path);
 }
 
 std::string FaultyFileSystem::finalPath(const std::string& path)
 {
-    check(Op::Stat);
+    check(Op::Stat, path);
     return inner().finalPath(path);
 }
 
 FileFacts FaultyFileSystem::inspect(const std::string& path)
 {
-    check(Op::Stat);
+    check(Op::Stat, path);
     return inner().inspect(path);
 }
 
 std::unique_ptr<OutputFile> FaultyFileSystem::createNew(const std::string& path)
 {
-    check(Op::Open);
-    return std::make_unique<FaultyOutputFile>(inner().createNew(path), *this);
+    check(Op::Open, path);
+    return std::make_unique<FaultyOutputFile>(inner().createNew(path), *this, path);
 }
 
 std::unique_ptr<OutputFile> FaultyFileSystem::openForOverwrite(const std::string& path)
 {
-    check(Op::Open);
-    return std::make_unique<FaultyOutputFile>(inner().openForOverwrite(path), *this);
+    check(Op::Open, path);
+    return std::make_unique<FaultyOutputFile>(inner().openForOverwrite(path), *this, path);
 }
 
 void FaultyFileSystem::renameOver(const std::string& from, const std::string& to)
 {
-    check(Op::Rename);
+    check(Op::Rename, to);
     inner().renameOver(from, to);
 }
 
 void FaultyFileSystem::remove(const std::string& path)
 {
-    check(Op::Remove);
+    check(Op::Remove, path);
     inner().remove(path);
 }
 
 std::unique_ptr<FolderHandle> FaultyFileSystem::openFolder(const std::string& path)
 {
-    check(Op::OpenFolder);
-    return std::make_unique<FaultyFolderHandle>(inner().openFolder(path), *this);
+    check(Op::OpenFolder, path);
+    return std::make_unique<FaultyFolderHandle>(inner().openFolder(path), *this, path);
 }
 
 } // namespace mountlist::testing

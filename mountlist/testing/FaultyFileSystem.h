@@ -7,6 +7,7 @@
 
 #include "FileSystemWrapper.h"
 
+#include <string>
 #include <vector>
 
 namespace mountlist::testing {
@@ -44,6 +45,10 @@ struct FaultPlan {
     int code = 0; // the IoError code the failing operation throws
     bool persistent = false; // fail every counted operation from failAt on
     unsigned ops = AllOps; // only operations of these kinds are counted and failed
+    // When not empty, only operations on this path, or on a file opened by
+    // it, are counted and failed: a plan that names one file holds however
+    // the operations on other files are ordered.
+    std::string path = {};
 };
 
 class FaultyFileSystem final : public FileSystemWrapper {
@@ -69,8 +74,9 @@ public:
     void remove(const std::string& path) override;
     std::unique_ptr<FolderHandle> openFolder(const std::string& path) override;
 
-    // Throws the planned IoError when this operation is the one to fail.
-    void check(Op op);
+    // Throws the planned IoError when this operation, on this path, is the one
+    // to fail.
+    void check(Op op, const std::string& path);
 
 private:
     FaultPlan m_plan;

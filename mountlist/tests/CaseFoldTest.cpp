@@ -10,6 +10,19 @@
 namespace mountlist {
 namespace {
 
+TEST(CaseFold, EqualAndOrder)
+{
+    EXPECT_TRUE(EqualNoCase("Music.Pod", "MUSIC.POD"));
+    EXPECT_FALSE(EqualNoCase("music.pod", "music.pod "));
+    EXPECT_FALSE(EqualNoCase("\xe9", "\xc9"));
+    EXPECT_FALSE(EqualNoCase("[", "{")); // not folded: only a to z are
+    EXPECT_TRUE(LessNoCase("a.pod", "B.pod"));
+    EXPECT_TRUE(LessNoCase("A.pod", "a.pod")); // the tie-break: raw bytes
+    EXPECT_FALSE(LessNoCase("a.pod", "A.pod"));
+    EXPECT_TRUE(LessNoCase("Z.pod", "_.pod")); // folded to capitals, "_" sorts after letters
+    EXPECT_TRUE(LessNoCase("ab", "abc"));
+}
+
 // The comparisons fold eight bytes at once; this is the byte-at-a-time rule
 // they must agree with.
 bool referenceLess(std::string_view a, std::string_view b)

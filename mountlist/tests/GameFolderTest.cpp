@@ -1,10 +1,9 @@
-#include "CountingFileSystem.h"
 #include "fixtures/Fixtures.h"
-#include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/GameFolder.h"
 #include "mountlist/IoError.h"
+#include "mountlist/testing/CountingFileSystem.h"
+#include "mountlist/testing/FaultyFileSystem.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,19 +13,6 @@ namespace {
 using fixtures::CurrentFolder;
 using fixtures::TempFolder;
 using testing::CountingFileSystem;
-
-TEST(CaseFold, EqualAndOrder)
-{
-    EXPECT_TRUE(EqualNoCase("Music.Pod", "MUSIC.POD"));
-    EXPECT_FALSE(EqualNoCase("music.pod", "music.pod "));
-    EXPECT_FALSE(EqualNoCase("\xe9", "\xc9"));
-    EXPECT_FALSE(EqualNoCase("[", "{")); // not folded: only a to z are
-    EXPECT_TRUE(LessNoCase("a.pod", "B.pod"));
-    EXPECT_TRUE(LessNoCase("A.pod", "a.pod")); // the tie-break: raw bytes
-    EXPECT_FALSE(LessNoCase("a.pod", "A.pod"));
-    EXPECT_TRUE(LessNoCase("Z.pod", "_.pod")); // folded to capitals, "_" sorts after letters
-    EXPECT_TRUE(LessNoCase("ab", "abc"));
-}
 
 TEST(GameFolder, ResolvesTheWayWindowsWould)
 {

@@ -1,7 +1,5 @@
 #include "mountlist/IoError.h"
-#include "mountlist/PosixFileSystem.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace mountlist {
@@ -29,40 +27,6 @@ TEST(IoError, MessagesByCode)
         EXPECT_EQ(error.code(), c.code);
         EXPECT_EQ(error.message(), c.message) << "code " << c.code;
         EXPECT_STREQ(error.what(), c.message) << "code " << c.code;
-    }
-}
-
-TEST(IoError, ErrnoMapsToCodesWhoseMessagesFit)
-{
-    const struct {
-        int error;
-        int code;
-    } cases[] = {
-        {ENOENT, 2},
-        {ENOTDIR, 3},
-        {ENAMETOOLONG, 3},
-        {EMFILE, 4},
-        {ENFILE, 4},
-        {EACCES, 5},
-        {EPERM, 5},
-        {EROFS, 5},
-        {EBUSY, 32},
-        {ETXTBSY, 32},
-        {ENOSPC, 101},
-        {EDQUOT, 101},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CodeForErrno(c.error), c.code) << "errno " << c.error;
-}
-
-TEST(IoError, OtherErrnoValuesCollideWithNoKnownCode)
-{
-    const int known[] = {2, 3, 4, 5, 32, 100, 101, 106};
-    for (int error : {EIO, EINVAL, ELOOP, EISDIR, EEXIST, EXDEV, EFBIG}) {
-        const int code = CodeForErrno(error);
-        for (int k : known)
-            EXPECT_NE(code, k) << "errno " << error;
-        EXPECT_EQ(IoError(code).message(), "I/O error " + std::to_string(code));
     }
 }
 

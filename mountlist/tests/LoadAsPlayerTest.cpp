@@ -2,6 +2,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/Save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -54,9 +55,7 @@ TEST(Load, StoppedLoadAsThePlayer)
                 SaveMountList(loaded.List, fs);
             return code;
         });
-        if (::geteuid() == 0) {
-            EXPECT_EQ(code, c.expectedCode);
-        }
+        EXPECT_EQ(code, c.expectedCode);
         ::chmod((folder.path() / c.unreadable).c_str(), 0644);
         EXPECT_EQ(folder.read("pod.ini"), podIni);
     }
@@ -90,8 +89,6 @@ TEST(Load, GameFolderThatCannotBeListed)
         return PodListExists(fs) ? 3 : 0;
     });
     ::chmod(folder.path().c_str(), 0755);
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the folder's owner lists it anyway";
     EXPECT_EQ(code, 0) << "1: pod.ini not found, 2: wrong list, 3: a missing pod.ini found";
 }
 

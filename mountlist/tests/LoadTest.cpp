@@ -1,7 +1,9 @@
-#include "CountingFileSystem.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
+#include "mountlist/NativeFileSystem.h"
+#include "mountlist/Save.h"
+#include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ TEST(Load, PodIniMustBeAFile)
 {
     TempFolder folder;
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     EXPECT_FALSE(PodListExists(fs));
     std::filesystem::create_directory(folder.path() / "pod.ini");
     EXPECT_FALSE(PodListExists(fs));
@@ -76,7 +78,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     options.archives = 200;
     auto summary = fixtures::MakeGameFolder(folder.path(), options);
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     auto list = LoadMountList(fs);
     EXPECT_EQ(list.Entries.size(), summary.files + options.missing);
     EXPECT_EQ(list.MountedCount, static_cast<std::int32_t>(summary.mountedNames));
@@ -147,7 +149,7 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
             folder.write(name, MakeTrackArchive(std::string("Track ") + name));
         folder.write("a.pod", MakeTrackArchive("Alpha"));
         CurrentFolder inside(folder.path());
-        testing::NativeFileSystem real;
+        NativeFileSystem real;
         testing::FaultyFileSystem fs(real);
 
         LoadedMountList loaded;

@@ -1,8 +1,8 @@
-#include "fixtures/Fixtures.h"
 #include "IoErrorCode.h"
+#include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/testing/NativeFileSystem.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ PodListContents readBytes(const std::string& bytes)
     TempFolder folder;
     folder.write("pod.ini", bytes);
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     return ReadPodList(fs, "pod.ini");
 }
 
@@ -136,7 +136,7 @@ TEST(ReadPodList, UnopenableFilesAreErrors)
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "folder.ini");
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     const struct {
         const char* name;
         int code;

@@ -2,7 +2,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/PosixFileSystem.h"
-#include "mountlist/ReplaceFile.h"
+#include "mountlist/ReplaceContent.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -113,7 +113,7 @@ TEST(Save, KeepsTheFileThePlayerHad)
         auto save = [] {
             PosixFileSystem fs;
             try {
-                return ReplaceFile(fs, "pod.ini", "1\r\na.pod\r\n") == ReplaceMethod::NewFile ? 1 : 2;
+                return ReplaceContent(fs, "pod.ini", "1\r\na.pod\r\n") == ReplaceMethod::NewFile ? 1 : 2;
             } catch (const IoError& error) {
                 return 100 + error.code();
             }

@@ -1,10 +1,11 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/ReplaceFile.h"
+#include "mountlist/ReplaceContent.h"
+#include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
-#include "mountlist/testing/NativeFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using fixtures::TempFolder;
 
 const std::string OldList = "2\r\nold1.pod\r\nold2.pod\r\n";
 
-int saveError(testing::NativeFileSystem& fs, const std::vector<std::string>& names)
+int saveError(NativeFileSystem& fs, const std::vector<std::string>& names)
 {
     try {
         WritePodList(fs, "pod.ini", names);
@@ -31,7 +32,7 @@ TEST(Save, WritesExactBytesAndLeavesNothingElse)
     TempFolder folder;
     folder.write("pod.ini", OldList);
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     WritePodList(fs, "pod.ini", {"a.pod", "b.pod"});
     EXPECT_EQ(folder.read("pod.ini"), "2\r\na.pod\r\nb.pod\r\n");
     WritePodList(fs, "pod.ini", {});
@@ -45,7 +46,7 @@ TEST(Save, ReadOnlyPodIniIsRefusedEvenForRoot)
     folder.write("pod.ini", OldList);
     std::filesystem::permissions(folder.path() / "pod.ini", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     EXPECT_EQ(saveError(fs, {"a.pod"}), 5);
     EXPECT_EQ(IoError(5).message(), "File access denied");
     EXPECT_EQ(folder.read("pod.ini"), OldList);
@@ -58,7 +59,7 @@ TEST(Save, ReplacesAStrayTemporaryFileFromAKilledSave)
     folder.write("pod.ini", OldList);
     folder.write(".pod.ini.tamsel-save", "half a li");
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     WritePodList(fs, "pod.ini", {"a.pod"});
     EXPECT_EQ(folder.read("pod.ini"), "1\r\na.pod\r\n");
     EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
@@ -70,7 +71,7 @@ TEST(Save, WritesToThePodIniTheGameReadsWhateverItsCase)
     folder.write("a.pod", "x");
     folder.write("POD.INI", "1\r\na.pod\r\n");
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     ASSERT_TRUE(PodListExists(fs));
     auto list = LoadMountList(fs);
     ToggleMounted(list, 0);
@@ -84,7 +85,7 @@ TEST(Save, FailureAfterTheTemporaryFileWasOpenedKeepsTheOldList)
     TempFolder folder;
     folder.write("pod.ini", OldList);
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem real;
+    NativeFileSystem real;
     testing::FaultyFileSystem fs(real);
     fs.arm({1, IoCode::DiskFull, true, testing::bit(testing::Op::Write)});
     int code = 0;

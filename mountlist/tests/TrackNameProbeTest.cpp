@@ -1,8 +1,9 @@
-#include "CountingFileSystem.h"
-#include "fixtures/Fixtures.h"
 #include "IoErrorCode.h"
+#include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/TrackNameProbe.h"
+#include "mountlist/testing/CountingFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST(ProbeTrackName, PlatformErrorsAreNotTheFailureOutcome)
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "dir.pod");
     CurrentFolder inside(folder.path());
-    testing::NativeFileSystem fs;
+    NativeFileSystem fs;
     const struct {
         const char* name;
         int code;

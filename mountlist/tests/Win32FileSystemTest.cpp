@@ -8,6 +8,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PodListFile.h"
+#include "mountlist/Save.h"
 #include "mountlist/TrackNameProbe.h"
 #include "mountlist/Win32FileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"

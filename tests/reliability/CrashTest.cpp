@@ -1,7 +1,7 @@
-// A child process saves new lists over and over and is killed with SIGKILL
-// at random moments. After every kill pod.ini must read back as exactly the
-// list the child was saving or exactly the one before it: never a mix, a
-// prefix or an empty file.
+// A child process saves new lists over and over and is killed hard (SIGKILL,
+// TerminateProcess) at random moments. After every kill pod.ini must read
+// back as exactly the list the child was saving or exactly the one before
+// it: never a mix, a prefix or an empty file.
 //
 // Two ways of saving are tried. The usual one writes a temporary file and
 // renames it over pod.ini: there pod.ini holds the bytes of one of the two
@@ -12,36 +12,49 @@
 // so the promise is what a start of the game or of the program reads, not
 // the bytes. That promise holds for a killed process; a power cut in the
 // middle of writing in place is beyond what any save without a new file can
-// guard against, and is not tried.
+// guard against, and is not tried. The folder that refuses the player new
+// files is made with POSIX modes and another user, so the way in place is
+// tried on POSIX only.
 //
 // TAMSEL_CRASH_SEED picks the seed (printed on every run) and
-// TAMSEL_CRASH_KILLS the number of kills of each way (at least 1000 by
-// default). The moments come from the seed; where a kill lands in the child's
-// work also depends on the machine's timing, so a rerun with a seed repeats
-// the same delays, not necessarily the same interrupted instruction.
+// TAMSEL_CRASH_KILLS the number of kills of each way. The moments come from
+// the seed; where a kill lands in the child's work also depends on the
+// machine's timing, so a rerun with a seed repeats the same delays, not
+// necessarily the same interrupted instruction.
 
+#include "ChildProcess.h"
 #include "CrashLists.h"
+#include "SaveForever.h"
 #include "fixtures/Fixtures.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/PosixFileSystem.h"
-#include "mountlist/ReplaceFile.h"
+#include "mountlist/ReplaceContent.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
 #include <string>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
+using reliability::ChildProcess;
 using reliability::ListNumber;
+using reliability::RunAs;
+
+// Every kill starts a child: a fork on POSIX, a whole program on Windows,
+// which costs far more there, and more again under Wine.
+#ifdef _WIN32
+constexpr long DefaultKills = 200;
+#else
+constexpr long DefaultKills = 1000;
+#endif
 
 long envNumber(const char* name, long fallback)
 {
@@ -49,96 +62,21 @@ long envNumber(const char* name, long fallback)
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1; // read end of the child's standard output
-};
-
-// The child: saves list after list into pod.ini in the folder, with the
-// product's save, checking that it took the way under test, and before each
-// save writes the number of the list it is about to save to `out`, so that
-// the parent knows which two lists
-// pod.ini may hold when the kill lands. A fork without exec, so that a kill
-// costs no program start-up, which under the sanitizers would cost more than
-// the saves themselves.
-[[noreturn]] void saveForever(const std::string& folder, long first, int out, bool asPlayer)
-{
-    if (::chdir(folder.c_str()) != 0)
-        ::_exit(3);
-    if (asPlayer && ::geteuid() == 0
-        && (::setgroups(0, nullptr) != 0 || ::setgid(fixtures::PlayerId) != 0 || ::setuid(fixtures::PlayerId) != 0))
-        ::_exit(5);
-    mountlist::PosixFileSystem fs;
-    for (long k = first;; ++k) {
-        const std::string line = std::to_string(k) + "\n";
-        if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            ::_exit(4);
-        const auto method = mountlist::ReplaceFile(fs, "pod.ini", mountlist::FormatPodList(ListNumber(k)));
-        if (method != (asPlayer ? mountlist::ReplaceMethod::InPlace : mountlist::ReplaceMethod::NewFile))
-            ::_exit(6);
-    }
-}
-
-Child startChild(const std::string& folder, long first, bool asPlayer)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        throw std::runtime_error("pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        saveForever(folder, first, fds[1], asPlayer);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-// Everything the child wrote before it died: the numbers of the lists it
-// started to save.
-std::string drain(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
-// Blocks until the child has announced its first save.
-bool waitForFirstLine(int fd, std::string& text)
-{
-    char c;
-    while (::read(fd, &c, 1) == 1) {
-        text += c;
-        if (c == '\n')
-            return true;
-    }
-    return false;
-}
-
-void killSavesOverAndOver(mountlist::ReplaceMethod method)
+// folder holds pod.ini with list 0 and is set up for the way under test.
+void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::ReplaceMethod method, RunAs runAs)
 {
     const bool inPlace = method == mountlist::ReplaceMethod::InPlace;
     const unsigned seed = static_cast<unsigned>(envNumber("TAMSEL_CRASH_SEED", std::random_device {}()));
-    const long kills = envNumber("TAMSEL_CRASH_KILLS", 1000);
+    const long kills = envNumber("TAMSEL_CRASH_KILLS", DefaultKills);
     std::cout << "crash test" << (inPlace ? " (in place)" : "") << ": seed " << seed << " (rerun with TAMSEL_CRASH_SEED=" << seed << "), " << kills
               << " kills\n";
     ::testing::Test::RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
     // Up to 15 ms after the first announcement: one save costs a few ms with
-    // its two fsyncs, so kills fall everywhere from before the first write to
+    // its two syncs, so kills fall everywhere from before the first write to
     // well into later saves.
     std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
-
-    fixtures::TempFolder folder;
-    folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
-    if (inPlace) {
-        // The player's pod.ini in a folder that refuses them new files.
-        fixtures::GiveToPlayer(folder.path() / "pod.ini");
-        ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-    }
-    mountlist::PosixFileSystem fs;
+    mountlist::NativeFileSystem fs;
 
     long next = 1; // the number of the next list to save
     long onDisk = 0; // the number of the list pod.ini holds
@@ -146,16 +84,15 @@ void killSavesOverAndOver(mountlist::ReplaceMethod method)
     long uncutFiles = 0; // killed between the writing in place and the cut
     const auto start = std::chrono::steady_clock::now();
     for (long kill = 0; kill < kills; ++kill) {
-        Child child = startChild(folder.path().string(), next, inPlace);
-        std::string announced;
-        ASSERT_TRUE(waitForFirstLine(child.out, announced)) << "the child did not start";
+        ChildProcess child("save_forever", reliability::SaveForever,
+            {folder.path().string(), std::to_string(next), inPlace ? "in-place" : "new-file"}, runAs);
+        std::string announced = child.readLine();
+        ASSERT_FALSE(announced.empty()) << "the child did not start: " << child.wait().value_or(-1);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        ::kill(child.pid, SIGKILL);
-        int status = 0;
-        ::waitpid(child.pid, &status, 0);
-        announced += drain(child.out);
-        ::close(child.out);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        child.killHard();
+        const auto ended = child.wait();
+        ASSERT_FALSE(ended) << "the child ended by itself with " << *ended;
+        announced += child.readToEnd();
 
         // The last announced list was being saved when the kill landed. The
         // one before it is on disk: the child's previous list, or, if the
@@ -199,17 +136,26 @@ void killSavesOverAndOver(mountlist::ReplaceMethod method)
               << " left an uncut file that reads back whole, 0 lists lost\n";
     ::testing::Test::RecordProperty(inPlace ? "kills_in_place" : "kills", std::to_string(kills));
     ::testing::Test::RecordProperty(inPlace ? "lists_started_in_place" : "lists_started", std::to_string(next - 1));
-    ::chmod(folder.path().c_str(), 0700);
 }
 
 } // namespace
 
 TEST(Crash, KilledSavesNeverLeaveAPartialList)
 {
-    killSavesOverAndOver(mountlist::ReplaceMethod::NewFile);
+    fixtures::TempFolder folder;
+    folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester);
 }
 
+#ifndef _WIN32
 TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
 {
-    killSavesOverAndOver(mountlist::ReplaceMethod::InPlace);
+    // The player's pod.ini in a folder that refuses them new files.
+    fixtures::TempFolder folder;
+    folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
+    fixtures::GiveToPlayer(folder.path() / "pod.ini");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player);
+    ::chmod(folder.path().c_str(), 0700);
 }
+#endif

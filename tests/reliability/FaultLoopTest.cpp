@@ -11,10 +11,11 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/ReplaceFile.h"
+#include "mountlist/ReplaceContent.h"
+#include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
-#include "mountlist/testing/NativeFileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +32,6 @@ using fixtures::MakeTrackArchive;
 using fixtures::TempFolder;
 using reliability::Snapshot;
 using testing::FaultyFileSystem;
-using testing::NativeFileSystem;
 using testing::Op;
 
 struct ErrorCase {

@@ -9,7 +9,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/MountList.h"
-#include "mountlist/testing/NativeFileSystem.h"
+#include "mountlist/NativeFileSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -314,7 +314,7 @@ std::vector<Case> cases()
 
 // The real file layer, with a hook that runs right after the game folder
 // has been listed: the moment between the listing and the probes.
-class ChangingFileSystem final : public testing::NativeFileSystem {
+class ChangingFileSystem final : public NativeFileSystem {
 public:
     explicit ChangingFileSystem(std::function<void()> afterListing)
         : m_afterListing(std::move(afterListing))
@@ -322,7 +322,7 @@ public:
     }
     std::vector<FolderEntry> listFolder(const std::string& path) override
     {
-        auto entries = testing::NativeFileSystem::listFolder(path);
+        auto entries = NativeFileSystem::listFolder(path);
         if (path == "." && m_afterListing)
             std::exchange(m_afterListing, nullptr)();
         return entries;

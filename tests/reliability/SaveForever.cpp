@@ -1,34 +1,32 @@
-// The saving child of the Windows crash test (Win32CrashTest.cpp): saves list
-// after list into pod.ini in the folder given, with the product's file
-// layer, and before each save writes the number of the list it is about to
-// save to its standard output, unbuffered, so that the parent knows which two
-// lists pod.ini may hold when it kills this process.
-//
-// Usage: save_forever FOLDER FIRST
+#include "SaveForever.h"
 
+#include "ChildProcess.h"
 #include "CrashLists.h"
+#include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
-#include "mountlist/Win32FileSystem.h"
+#include "mountlist/ReplaceContent.h"
 
-#include <cstdlib>
-#include <string>
+#include <filesystem>
+#include <system_error>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+namespace reliability {
 
-int main(int argc, char** argv)
+int SaveForever(const std::vector<std::string>& arguments)
 {
-    if (argc != 3 || !::SetCurrentDirectoryA(argv[1]))
+    if (arguments.size() != 3 || (arguments[2] != "new-file" && arguments[2] != "in-place"))
+        return 2;
+    std::error_code ec;
+    std::filesystem::current_path(arguments[0], ec);
+    if (ec)
         return 3;
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    mountlist::Win32FileSystem fs;
-    for (long k = std::strtol(argv[2], nullptr, 10);; ++k) {
-        const std::string line = std::to_string(k) + "\n";
-        DWORD written = 0;
-        if (!::WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) || written != line.size())
+    const auto way = arguments[2] == "in-place" ? mountlist::ReplaceMethod::InPlace : mountlist::ReplaceMethod::NewFile;
+    const auto fs = mountlist::MakeNativeFileSystem();
+    for (long k = std::stol(arguments[1]);; ++k) {
+        if (!ChildProcess::tellParent(std::to_string(k) + "\n"))
             return 4;
-        mountlist::WritePodList(fs, "pod.ini", reliability::ListNumber(k));
+        if (mountlist::ReplaceContent(*fs, "pod.ini", mountlist::FormatPodList(ListNumber(k))) != way)
+            return 6;
     }
 }
+
+} // namespace reliability

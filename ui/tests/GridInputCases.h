@@ -11,6 +11,7 @@
 // window has it, on a form of the main window's size.
 
 #include "ui/Geometry.h"
+#include "ui/StringGrid.h"
 
 #include <vector>
 
@@ -22,6 +23,16 @@ inline constexpr ui::Rect GridPlace{8, 33, 369, 180};
 inline const std::vector<int> GridColumnWidths{57, 207, 98, 64};
 inline constexpr int GridRowHeight = 15;
 inline constexpr ui::Size GridInnerSize{365, 176};
+
+// Gives a grid the main window's table's place and layout.
+inline void layOutAsTheTable(ui::StringGrid& grid, int rowCount)
+{
+    grid.setGeometry(GridPlace);
+    grid.setColumnWidths(GridColumnWidths);
+    grid.setRowHeight(GridRowHeight);
+    grid.setInnerSize(GridInnerSize);
+    grid.setRowCount(rowCount);
+}
 
 // A point 7 pixels into a row on screen, 5 pixels into a column.
 inline ui::Point gridRowPoint(int screenRow, int column = 1)

@@ -20,11 +20,7 @@ struct Scene {
         : form(app.createForm<ui::Form>(uitest::GridFormSize))
         , grid(form.add<ui::StringGrid>())
     {
-        grid.setGeometry(uitest::GridPlace);
-        grid.setColumnWidths(uitest::GridColumnWidths);
-        grid.setRowHeight(uitest::GridRowHeight);
-        grid.setInnerSize(uitest::GridInnerSize);
-        grid.setRowCount(rowCount);
+        uitest::layOutAsTheTable(grid, rowCount);
         grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
         form.show();
         grid.setFocus();

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace fuzzing {
+namespace mountlist::testing {
 
-// A file layer held in memory, for fuzzing at full speed without a disk. It
+// A file layer held in memory, for the fuzz targets (and their corpus replay
+// among the ordinary tests), which run at full speed without a disk. It
 // records what the core reads so that targets can check where and how much,
 // and can hand out sequential reads in small pieces so that every line the
 // reader assembles crosses block boundaries.
@@ -21,7 +22,7 @@ namespace fuzzing {
 // A file may be larger than the bytes given for it: its content then repeats
 // those bytes up to its size, which lets a few input bytes describe an archive
 // of megabytes.
-class MemoryFileSystem final : public mountlist::FileSystem {
+class MemoryFileSystem final : public FileSystem {
 public:
     struct Read {
         std::uint64_t offset;
@@ -47,24 +48,24 @@ public:
 
     const std::string& contentOf(const std::string& name) const { return m_files.at(name).bytes; }
 
-    std::vector<mountlist::FolderEntry> listFolder(const std::string&) override
+    std::vector<FolderEntry> listFolder(const std::string&) override
     {
-        std::vector<mountlist::FolderEntry> entries;
+        std::vector<FolderEntry> entries;
         for (const auto& [name, file] : m_files)
-            entries.push_back({name, mountlist::EntryKind::RegularFile, !name.empty() && name[0] == '.'});
+            entries.push_back({name, EntryKind::RegularFile, !name.empty() && name[0] == '.'});
         return entries;
     }
 
-    mountlist::EntryKind kindOf(const std::string& path) override
+    EntryKind kindOf(const std::string& path) override
     {
-        return m_files.count(path) ? mountlist::EntryKind::RegularFile : mountlist::EntryKind::Missing;
+        return m_files.count(path) ? EntryKind::RegularFile : EntryKind::Missing;
     }
 
-    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path, mountlist::Sharing) override
+    std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing) override
     {
         auto it = m_files.find(path);
         if (it == m_files.end())
-            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+            throw IoError(IoCode::FileNotFound);
         ++opens;
         return std::make_unique<File>(*this, it->second);
     }
@@ -73,27 +74,27 @@ public:
     // file appears at its close, a rename moves the bytes.
     std::string finalPath(const std::string& path) override { return path; }
 
-    mountlist::FileFacts inspect(const std::string& path) override
+    FileFacts inspect(const std::string& path) override
     {
-        mountlist::FileFacts facts;
+        FileFacts facts;
         if (m_files.count(path)) {
-            facts.kind = mountlist::EntryKind::RegularFile;
+            facts.kind = EntryKind::RegularFile;
             facts.writable = true;
         }
         return facts;
     }
 
-    std::unique_ptr<mountlist::OutputFile> createNew(const std::string& path) override
+    std::unique_ptr<OutputFile> createNew(const std::string& path) override
     {
         if (m_files.count(path))
-            throw mountlist::IoError(mountlist::IoCode::AccessDenied);
+            throw IoError(IoCode::AccessDenied);
         return std::make_unique<Output>(*this, path);
     }
 
-    std::unique_ptr<mountlist::OutputFile> openForOverwrite(const std::string& path) override
+    std::unique_ptr<OutputFile> openForOverwrite(const std::string& path) override
     {
         if (!m_files.count(path))
-            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+            throw IoError(IoCode::FileNotFound);
         return std::make_unique<Output>(*this, path);
     }
 
@@ -101,19 +102,19 @@ public:
     {
         auto node = m_files.extract(from);
         if (node.empty())
-            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+            throw IoError(IoCode::FileNotFound);
         m_files[to] = std::move(node.mapped());
     }
 
     void remove(const std::string& path) override
     {
         if (m_files.erase(path) == 0)
-            throw mountlist::IoError(mountlist::IoCode::FileNotFound);
+            throw IoError(IoCode::FileNotFound);
     }
 
-    std::unique_ptr<mountlist::FolderHandle> openFolder(const std::string&) override
+    std::unique_ptr<FolderHandle> openFolder(const std::string&) override
     {
-        struct Handle final : mountlist::FolderHandle {
+        struct Handle final : FolderHandle {
             void sync() override { }
         };
         return std::make_unique<Handle>();
@@ -131,7 +132,7 @@ private:
         std::uint64_t size = 0;
     };
 
-    class File final : public mountlist::InputFile {
+    class File final : public InputFile {
     public:
         File(MemoryFileSystem& owner, const Stored& stored)
             : m_owner(owner)
@@ -145,7 +146,7 @@ private:
         {
             m_owner.reads.push_back({offset, buffer.size()});
             if (offset > m_stored.size || buffer.size() > m_stored.size - offset)
-                throw mountlist::IoError(mountlist::IoCode::ReadBeyondEnd);
+                throw IoError(IoCode::ReadBeyondEnd);
             for (std::size_t i = 0; i < buffer.size(); ++i)
                 buffer[i] = at(offset + i);
         }
@@ -179,7 +180,7 @@ private:
         bool m_closed = false;
     };
 
-    class Output final : public mountlist::OutputFile {
+    class Output final : public OutputFile {
     public:
         Output(MemoryFileSystem& owner, std::string path)
             : m_owner(owner)
@@ -190,7 +191,7 @@ private:
         void reserve(std::uint64_t) override { }
         void truncate(std::uint64_t size) override { m_bytes.resize(static_cast<std::size_t>(size)); }
         void sync() override { }
-        void takeAttributesOf(const mountlist::FileFacts&) override { }
+        void takeAttributesOf(const FileFacts&) override { }
         void close() override { m_owner.add(m_path, m_bytes); }
 
     private:
@@ -202,4 +203,4 @@ private:
     std::map<std::string, Stored> m_files;
 };
 
-} // namespace fuzzing
+} // namespace mountlist::testing

@@ -1,4 +1,4 @@
-#include "ReplaceFile.h"
+#include "ReplaceContent.h"
 
 #include "IoError.h"
 
@@ -51,7 +51,7 @@ std::string TemporaryNameFor(const std::string& path)
     return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tamsel-save";
 }
 
-ReplaceMethod ReplaceFile(FileSystem& fs, const std::string& path, std::string_view content)
+ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::string_view content)
 {
     const std::string target = fs.finalPath(path);
     const FileFacts old = fs.inspect(target);

@@ -7,13 +7,13 @@
 
 namespace mountlist {
 
-// How ReplaceFile put the new content in place.
+// How ReplaceContent put the new content in place.
 enum class ReplaceMethod {
     // A new file beside the old one, synced and renamed over it: a failure or
     // a crash at any moment leaves either the old content or the new one.
     NewFile,
     // The old file itself overwritten and cut to length, where a new file
-    // could not take its place (see ReplaceFile).
+    // could not take its place (see ReplaceContent).
     InPlace,
 };
 
@@ -42,6 +42,6 @@ std::string TemporaryNameFor(const std::string& path);
 // file is refused with code 5 before anything is written. When path is a
 // symbolic link, the file it points to is replaced and the link stays.
 // Throws IoError.
-ReplaceMethod ReplaceFile(FileSystem& fs, const std::string& path, std::string_view content);
+ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::string_view content);
 
 } // namespace mountlist

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mountlist/testing/FileSystemWrapper.h"
-#include "mountlist/testing/NativeFileSystem.h"
+#include "mountlist/NativeFileSystem.h"
 
 #include <map>
 #include <memory>

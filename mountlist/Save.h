@@ -1,0 +1,18 @@
+#pragma once
+
+#include "FileSystem.h"
+#include "MountList.h"
+
+#include <string>
+
+namespace mountlist {
+
+// The save: selects the mounted entries whose files exist now and writes them
+// to pod.ini (see ReplaceContent), in whatever letter case the folder spells
+// it; where the folder cannot say (it may not be read), to the file the load
+// read. Throws IoError, also when the game folder cannot be listed for
+// another reason than a refusal: a disk error must not pass for missing
+// archives.
+void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loadedFrom = "pod.ini");
+
+} // namespace mountlist
