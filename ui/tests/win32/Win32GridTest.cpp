@@ -30,11 +30,7 @@ struct Scene {
         : form(app.createForm<ui::Form>(uitest::GridFormSize))
         , grid(form.add<ui::StringGrid>())
     {
-        grid.setGeometry(uitest::GridPlace);
-        grid.setColumnWidths(uitest::GridColumnWidths);
-        grid.setRowHeight(uitest::GridRowHeight);
-        grid.setInnerSize(uitest::GridInnerSize);
-        grid.setRowCount(rowCount);
+        uitest::layOutAsTheTable(grid, rowCount);
         grid.setCellProvider([](int row, int column) { return "r" + std::to_string(row) + "c" + std::to_string(column); });
         grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
         form.show();
