@@ -30,12 +30,15 @@ void removeQuietly(FileSystem& fs, const std::string& path)
 // byte of the old list is overwritten. Written before it is cut: a crash
 // between the two leaves the new list followed by the end of the old one,
 // and the reader stops after the count's names, so that file still reads
-// back as the new list.
+// back as the new list. The writing is synced before the cut, so that a
+// power cut never finds the cut durable without the bytes before it (the old
+// list cut short); it can then only keep part of the writing itself.
 ReplaceMethod overwriteInPlace(FileSystem& fs, const std::string& path, std::string_view content)
 {
     auto file = fs.openForOverwrite(path);
     file->reserve(content.size());
     file->write(content);
+    file->sync();
     file->truncate(content.size());
     file->sync();
     file->close();

@@ -34,9 +34,11 @@ std::string TemporaryNameFor(const std::string& path);
 // Where a new file cannot take the old one's place without changing what the
 // player has (the old owner cannot be given, the file has other hard links,
 // or the folder refuses new files while the file itself is writable), the old
-// file is overwritten in place: written from its start, cut to the new
-// length, synced. Only there can a crash in the middle of the writing leave a
-// mix of the two contents.
+// file is overwritten in place: written from its start, synced, cut to the
+// new length, synced. Only there can a crash leave bytes other than either
+// content: a killed save the new content followed by the end of the old one,
+// which still reads back as the new list; a power cut before the writing is
+// synced, part of the writing.
 //
 // A file that is read-only, not writable by this process or not a regular
 // file is refused with code 5 before anything is written. When path is a
