@@ -2,6 +2,8 @@
 // answers to input are the table of GridInputCases.h, which every backend
 // replays through its own input path.
 
+#include "Printers.h"
+
 #include "ui/GridModel.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +12,6 @@
 #include <vector>
 
 namespace ui {
-
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "{" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << "}";
-}
 
 std::ostream& operator<<(std::ostream& out, const GridModel::PaintRows& rows)
 {

@@ -5,36 +5,14 @@
 // printed in failure messages.
 
 #include "ui/Form.h"
+#include "../Printers.h"
+
 #include "ui/Geometry.h"
 #include "ui/null/NullPlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-namespace ui {
-
-inline std::ostream& operator<<(std::ostream& out, const Point& p)
-{
-    return out << "(" << p.x << ", " << p.y << ")";
-}
-
-inline std::ostream& operator<<(std::ostream& out, const Size& s)
-{
-    return out << s.width << " x " << s.height;
-}
-
-inline std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "{" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << "}";
-}
-
-inline std::ostream& operator<<(std::ostream& out, const Colour& c)
-{
-    return out << "rgb(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
-
-} // namespace ui
 
 namespace uitest {
 

@@ -4,6 +4,8 @@
 // windows, a watcher that answers the message boxes the layer shows, and what
 // the screen shows of a window.
 
+#include "../Printers.h"
+
 #include "ui/Geometry.h"
 
 #include <windows.h>
@@ -20,30 +22,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-namespace ui {
-
-inline std::ostream& operator<<(std::ostream& out, const Point& p)
-{
-    return out << "(" << p.x << ", " << p.y << ")";
-}
-
-inline std::ostream& operator<<(std::ostream& out, const Size& s)
-{
-    return out << s.width << " x " << s.height;
-}
-
-inline std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "{" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << "}";
-}
-
-inline std::ostream& operator<<(std::ostream& out, const Colour& c)
-{
-    return out << "rgb(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
-
-} // namespace ui
 
 namespace uitest {
 
