@@ -41,14 +41,15 @@ struct FileFacts {
     bool readOnly = false;
     // This process may open the file for writing.
     bool writable = false;
-    // More than one name for the same file: replacing one name by a new file
-    // would split it from the others.
-    std::uint64_t links = 1;
-    // The owner, group and permissions in the platform's own terms, handed
-    // back unchanged to OutputFile::takeAttributesOf.
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-    std::uint32_t mode = 0;
+    // Whether a new file renamed into this one's place could be the file the
+    // player had, as far as the platform can tell before making one: not a
+    // file with more than one name (the others would keep the old list), nor,
+    // on Windows, one that another program holds open against renaming or
+    // that carries what a new file cannot be given (data streams of its own,
+    // encryption). The rest of what the player had (owner, permissions,
+    // access list) is given to the new file itself, which may be refused:
+    // OutputFile::takeAttributesOf.
+    bool replaceable = true;
 };
 
 // What others may do with a file while it is open for reading.
@@ -100,9 +101,11 @@ public:
     // Returns only once the file's content has reached the disk.
     virtual void sync() = 0;
 
-    // Gives the file the owner, group and permissions of another. Code 5
-    // when the platform does not let this process give them.
-    virtual void takeAttributesOf(const FileFacts& facts) = 0;
+    // Gives this new file, made to take the place of the file at original,
+    // what the player had of that one: on POSIX its owner, group and
+    // permissions, on Windows its owner, access list, attributes and creation
+    // time. Code 5 when the platform does not let this process give it all.
+    virtual void takeAttributesOf(const std::string& original) = 0;
 
     virtual void close() = 0;
 };
@@ -142,7 +145,9 @@ public:
 
     // The file a write to path reaches: path itself, or, where path is a
     // symbolic link, the file at the end of its chain, so that the link
-    // survives a replacement.
+    // survives a replacement; on Windows, for a game under Program Files,
+    // the copy Windows keeps of it for the player, where the game reads that
+    // one (Win32FileSystem.h).
     virtual std::string finalPath(const std::string& path) = 0;
 
     // What the save must know of a file; kind is Missing when there is none.
@@ -157,7 +162,9 @@ public:
     virtual std::unique_ptr<OutputFile> openForOverwrite(const std::string& path) = 0;
 
     // Renames from to to in one step, replacing to if it exists: no moment
-    // sees neither file.
+    // sees neither file. Code 5 or 32 when to may not be replaced, or not
+    // now: another program holds it open, or it may be written but not
+    // removed.
     virtual void renameOver(const std::string& from, const std::string& to) = 0;
 
     virtual void remove(const std::string& path) = 0;

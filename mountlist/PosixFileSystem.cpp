@@ -238,18 +238,23 @@ public:
             fail(errno);
     }
 
-    void takeAttributesOf(const FileFacts& facts) override
+    // The owner, group and permissions: what a file of a POSIX system is
+    // given, and so all a new one must carry.
+    void takeAttributesOf(const std::string& original) override
     {
+        struct stat old;
+        if (::stat(original.c_str(), &old) != 0)
+            fail(errno);
         struct stat own;
         if (::fstat(m_fd.get(), &own) != 0)
             fail(errno);
         // Only a change needs the right to make it: a player saving their own
         // file never asks for one.
-        if ((own.st_uid != facts.owner || own.st_gid != facts.group)
-            && retry([&] { return ::fchown(m_fd.get(), facts.owner, facts.group); }) != 0)
+        if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid)
+            && retry([&] { return ::fchown(m_fd.get(), old.st_uid, old.st_gid); }) != 0)
             fail(errno);
         // After the owner: giving a file away clears its set-user-ID bits.
-        if (retry([&] { return ::fchmod(m_fd.get(), static_cast<mode_t>(facts.mode)); }) != 0)
+        if (retry([&] { return ::fchmod(m_fd.get(), old.st_mode & 07777); }) != 0)
             fail(errno);
     }
 
@@ -364,10 +369,9 @@ FileFacts PosixFileSystem::inspect(const std::string& path)
         facts.writable = true;
     else if (errno != EACCES && errno != EPERM && errno != EROFS)
         fail(errno);
-    facts.links = st.st_nlink;
-    facts.owner = st.st_uid;
-    facts.group = st.st_gid;
-    facts.mode = st.st_mode & 07777;
+    // A rename is the same on every file, and the owner and permissions are
+    // given by takeAttributesOf: only other names make a new file unfaithful.
+    facts.replaceable = st.st_nlink <= 1;
     return facts;
 }
 

@@ -61,7 +61,7 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
     const bool existed = old.kind != EntryKind::Missing;
     if (existed && (old.kind != EntryKind::RegularFile || old.readOnly || !old.writable))
         throw IoError(IoCode::AccessDenied);
-    if (existed && old.links > 1)
+    if (existed && !old.replaceable)
         return overwriteInPlace(fs, target, content);
 
     // Opened before anything is written, so that the only step that can fail
@@ -94,10 +94,11 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
         throw;
     }
 
+    bool renameRefused = false;
     try {
         if (existed) {
             try {
-                file->takeAttributesOf(old);
+                file->takeAttributesOf(target);
             } catch (const IoError& error) {
                 // Typically a save run as another user (sudo): a new file
                 // would leave pod.ini owned by that user and the player
@@ -112,11 +113,25 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
         file->write(content);
         file->sync();
         file->close();
-        fs.renameOver(temporary, target);
+        try {
+            fs.renameOver(temporary, target);
+        } catch (const IoError& error) {
+            // A file that proved writable but may not be replaced now:
+            // another program reads it (Windows refuses to rename over an
+            // open file), or it may be written but not removed. Nothing has
+            // changed yet, and writing in place is what remains.
+            if (!existed || (error.code() != IoCode::AccessDenied && error.code() != IoCode::SharingViolation))
+                throw;
+            renameRefused = true;
+        }
     } catch (...) {
         file.reset();
         removeQuietly(fs, temporary);
         throw;
+    }
+    if (renameRefused) {
+        removeQuietly(fs, temporary);
+        return overwriteInPlace(fs, target, content);
     }
     if (folder)
         folder->sync();

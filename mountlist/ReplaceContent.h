@@ -24,18 +24,22 @@ std::string TemporaryNameFor(const std::string& path);
 // Replaces the whole content of the file at path, or creates it.
 //
 // The new content goes to a temporary file beside the old one, which takes
-// the old file's owner, group and permissions, is synced and closed, and is
-// renamed over it; then the folder is synced. A failure at any step leaves
+// what the player had of the old file (owner, group and permissions; on
+// Windows owner, access list, attributes and creation time), is synced and
+// closed, and is renamed over it; then the folder is synced. A failure at any step leaves
 // the old file as it was and removes the temporary file; the one step that
 // can fail after the rename is the folder sync, when the complete new content
 // is already in place (a rename cannot be taken back atomically) and the
 // failure is still reported.
 //
 // Where a new file cannot take the old one's place without changing what the
-// player has (the old owner cannot be given, the file has other hard links,
-// or the folder refuses new files while the file itself is writable), the old
-// file is overwritten in place: written from its start, synced, cut to the
-// new length, synced. Only there can a crash leave bytes other than either
+// player has (the file layer says it cannot be replaced faithfully, the new
+// file is refused the old one's owner or access list, or the folder refuses
+// new files while the file itself is writable), or where the rename is
+// refused (another program holds the file open, or it may be written but not
+// removed), the old file is overwritten in place: written from its start,
+// synced, cut to the new length, synced. There a program holding the file
+// against writers stops the save with code 32. Only there can a crash leave bytes other than either
 // content: a killed save the new content followed by the end of the old one,
 // which still reads back as the new list; a power cut before the writing is
 // synced, part of the writing.

@@ -71,10 +71,10 @@ public:
         m_owner.check(Op::Sync, m_path);
         m_inner->sync();
     }
-    void takeAttributesOf(const FileFacts& facts) override
+    void takeAttributesOf(const std::string& original) override
     {
         m_owner.check(Op::Attributes, m_path);
-        m_inner->takeAttributesOf(facts);
+        m_inner->takeAttributesOf(original);
     }
     void close() override
     {

@@ -21,7 +21,7 @@ enum class Op {
     Reserve,
     Truncate,
     Sync,
-    Attributes, // giving a new file the old one's owner and permissions
+    Attributes, // giving a new file what the player had of the old one
     Close,
     Rename,
     Remove,

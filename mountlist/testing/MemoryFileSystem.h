@@ -191,7 +191,7 @@ private:
         void reserve(std::uint64_t) override { }
         void truncate(std::uint64_t size) override { m_bytes.resize(static_cast<std::size_t>(size)); }
         void sync() override { }
-        void takeAttributesOf(const FileFacts&) override { }
+        void takeAttributesOf(const std::string&) override { }
         void close() override { m_owner.add(m_path, m_bytes); }
 
     private:

@@ -109,10 +109,10 @@ public:
     }
 
     // Owner, group and permissions are not modelled: the tests read bytes.
-    void takeAttributesOf(const FileFacts& facts) override
+    void takeAttributesOf(const std::string& original) override
     {
-        m_owner.begin("give " + m_path + " the old file's attributes");
-        noting(m_owner.m_operations, [&] { m_inner->takeAttributesOf(facts); });
+        m_owner.begin("give " + m_path + " the attributes of " + original);
+        noting(m_owner.m_operations, [&] { m_inner->takeAttributesOf(original); });
     }
 
     // Closing a file makes nothing durable on either platform.

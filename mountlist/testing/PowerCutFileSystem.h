@@ -58,7 +58,13 @@ inline constexpr DurabilityRules PosixRules {"POSIX", true, false};
 // CREATE_NEW and DeleteFileW change names with nothing of their own to make
 // them durable; MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the
 // rename is on the disk. The folder handle's sync does nothing: Windows has
-// no call that flushes a folder's entries.
+// no call that flushes a folder's entries. The new file's owner, access list
+// and attributes (SetSecurityInfo, SetFileInformationByHandle with the basic
+// information) are given before its data is written and change no bytes; a
+// rename refused because another program holds pod.ini open changes nothing,
+// and the save writes in place. The rename is MoveFileExW's, not
+// ReplaceFileW's: ReplaceFileW moves the old file aside and the new one in
+// by two renames, with no write-through (docs/windows.md).
 inline constexpr DurabilityRules Win32Rules {"Windows", false, true};
 
 // Thrown by every operation once the power is off. Not an IoError, so that

@@ -169,10 +169,7 @@ TEST(PosixFileSystem, ReportsEachErrorWithTheCodeOfItsMessage)
             [&] {
                 return fixtures::RunAsPlayer([&] {
                     auto file = fs.createNew("given");
-                    FileFacts root;
-                    root.kind = EntryKind::RegularFile;
-                    root.mode = 0644;
-                    return codeFromChild([&] { file->takeAttributesOf(root); });
+                    return codeFromChild([&] { file->takeAttributesOf("file"); });
                 });
             },
             IoCode::AccessDenied},

@@ -8,10 +8,12 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/PodListFile.h"
+#include "mountlist/ReplaceContent.h"
 #include "mountlist/Save.h"
 #include "mountlist/TrackNameProbe.h"
 #include "mountlist/Win32FileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/FolderSnapshot.h"
 
 #include <algorithm>
@@ -131,10 +133,10 @@ TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
     }
     EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
     {
-        // Reads and writes shared, deletion not: the rename over pod.ini
-        // is what fails then, and the new file must not stay.
+        // Reads and writes shared, deletion not: no rename over pod.ini,
+        // and writing in place, which lets others only read, is refused.
         const HeldFile game = holdOpen(folder.path() / "pod.ini", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        EXPECT_NE(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), 0);
+        EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
     }
     EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
     const MountList list = LoadMountList(fs);
@@ -142,6 +144,51 @@ TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
     EXPECT_EQ(list.Entries[0].TrackName, " Alpha");
     WritePodList(fs, "pod.ini", {"b.pod"});
     EXPECT_EQ(folder.read("pod.ini"), "1\r\nb.pod\r\n");
+}
+
+// Another program holds pod.ini open, in each share mode, while the player
+// saves. Other programs may read pod.ini meanwhile: a reader that shares
+// writing (the C library's fopen) is no reason to refuse, and the save
+// writes in place where Windows will not rename over the open file. Only
+// where writing in place is refused too is the save refused, with 32, and
+// pod.ini is then as it was.
+TEST(Win32FileSystem, AnotherProgramHoldingPodIniDuringASave)
+{
+    constexpr DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const struct {
+        const char* what;
+        DWORD access;
+        DWORD share;
+        int code;
+    } cases[] = {
+        {"reads it, sharing reading and writing (fopen)", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0},
+        {"reads it, sharing everything", GENERIC_READ, all, 0},
+        {"reads it, sharing only reading", GENERIC_READ, FILE_SHARE_READ, IoCode::SharingViolation},
+        {"reads it, sharing nothing", GENERIC_READ, 0, IoCode::SharingViolation},
+        {"writes it, sharing reading (the game)", GENERIC_WRITE, FILE_SHARE_READ, IoCode::SharingViolation},
+        {"reads and writes it, sharing everything", GENERIC_READ | GENERIC_WRITE, all, IoCode::SharingViolation},
+        {"asks only its attributes, sharing nothing", FILE_READ_ATTRIBUTES, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("pod.ini", OldList);
+        CurrentFolder inside(folder.path());
+        reliability::ChildProcess other("hold_file", nullptr,
+            {(folder.path() / "pod.ini").string(), std::to_string(c.access), std::to_string(c.share)});
+        ASSERT_EQ(other.readLine(), "held\n");
+        Win32FileSystem fs;
+        std::optional<ReplaceMethod> method;
+        const int code = IoErrorCode([&] { method = ReplaceContent(fs, "pod.ini", FormatPodList({"a.pod"})); });
+        other.killHard();
+        other.wait();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(folder.read("pod.ini"), code == 0 ? "1\r\na.pod\r\n" : OldList);
+        EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
+        if (method)
+            std::cout << "  another program " << c.what << ": saved "
+                      << (*method == ReplaceMethod::NewFile ? "by a new file" : "in place") << "\n";
+    }
 }
 
 // The attributes a player or an installer gives pod.ini: read-only refuses

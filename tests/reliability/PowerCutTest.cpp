@@ -209,6 +209,10 @@ enum class Setup {
     // The new file cannot be given the old one's owner: the save removes it
     // again and writes in place.
     OwnerRefused,
+    // The rename over pod.ini is refused, as Windows refuses it while
+    // another program holds pod.ini open: the save removes the new file,
+    // synced and whole, and writes in place.
+    RenameRefused,
 };
 
 struct SaveCase {
@@ -236,11 +240,12 @@ const SaveCase SaveCases[] = {
     {"in place, one sector, longer list, old one without its last line end", Setup::SecondName,
         namesOf("old", 3), namesOf("new", 4), "3\r\nold000.pod\r\nold001.pod\r\nold002.pod"},
     {"in place once the old owner was refused", Setup::OwnerRefused, namesOf("old", 3), namesOf("new", 4)},
+    {"in place once the rename was refused", Setup::RenameRefused, namesOf("old", 3), namesOf("new", 4)},
 };
 
 bool writesInPlace(Setup setup)
 {
-    return setup == Setup::SecondName || setup == Setup::OwnerRefused;
+    return setup == Setup::SecondName || setup == Setup::OwnerRefused || setup == Setup::RenameRefused;
 }
 
 bool sameList(const PodListContents& a, const PodListContents& b)
@@ -303,11 +308,13 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
         CurrentFolder inside(folder.path());
         NativeFileSystem real;
         FaultyFileSystem refusing(real);
-        const auto refuseOwner = [&] {
+        const auto refuse = [&] {
             if (c.setup == Setup::OwnerRefused)
                 refusing.arm({1, IoCode::AccessDenied, false, testing::bit(testing::Op::Attributes)});
+            if (c.setup == Setup::RenameRefused)
+                refusing.arm({1, IoCode::AccessDenied, false, testing::bit(testing::Op::Rename)});
         };
-        refuseOwner();
+        refuse();
         PowerCutFileSystem fs(refusing, rules);
         // Spelt as the save spells them. The next save below changes both,
         // whatever the cut left.
@@ -382,7 +389,7 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
 
             // The next save replaces whatever the cut left, the temporary
             // file included.
-            refuseOwner();
+            refuse();
             EXPECT_EQ(ReplaceContent(refusing, "pod.ini", nextBytes), method);
             EXPECT_EQ(folder.read("pod.ini"), nextBytes);
             EXPECT_EQ(pathsIn(folder), paths);
