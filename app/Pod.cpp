@@ -1,6 +1,6 @@
 #include "Pod.h"
 
-#include "Resources.h"
+#include "TamselResources.h"
 #include "pod2.h"
 
 #include "mountlist/Save.h"

@@ -3,6 +3,18 @@
 // The main window: the table of pod archives, the two counters, the
 // save button and the information button, over one background picture. Its
 // activation handler runs the load once.
+//
+// The names of the classes, elements and handlers (TForm1, Form1, Image1 to
+// Image3, Label1 to Label7, Mounts, FormActivate, MountsDblClick, Image2Click,
+// Image3Click) are the original form's, kept on purpose: whoever compares the
+// program with the original design finds each piece under its own name. They
+// are numbered per window, so the same name plays another role in the
+// information window (pod2.h). Here:
+//   Image1 the background picture      Label1 "POD Files Mounted..."
+//   Image2 the save button (OK)        Label2 the mounted count
+//   Image3 the information button      Label6 the available count
+//   Mounts the table                   Label7 "Total Pods Available..."
+//                                      Label3 the credit line
 
 #include "mountlist/FileSystem.h"
 #include "mountlist/Load.h"

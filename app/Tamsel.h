@@ -12,12 +12,13 @@ class Application;
 // The application title: the taskbar's text and the caption of every error box.
 inline constexpr const char* ApplicationTitle = "Tamsel Manager";
 
-// Steps 2 to 4 on an initialised application: the title, the main window (shown
-// and activated inside its creation, so the first load or the missing-file stop
-// runs here), then the information window, hidden. The file system must outlive
-// the windows.
+// What start-up does between initialising the application and running its
+// event loop: the title, the main window (shown and activated inside its
+// creation, so the first load or the missing-file stop runs here), then the
+// information window, hidden. The file system must outlive the windows.
 void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem);
 
-// The whole sequence: initialise, create the windows, run the event loop until a
-// termination request. The exit code is 0 in every case.
+// The whole start-up, in this order: initialise the application, create the
+// windows (above), run the event loop until a termination request. The exit
+// code is 0 in every case.
 int RunTamsel(const char* programName);

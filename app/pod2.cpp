@@ -1,7 +1,7 @@
 #include "pod2.h"
 
 #include "Pod.h"
-#include "Resources.h"
+#include "TamselResources.h"
 
 #include "ui/Picture.h"
 

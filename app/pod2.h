@@ -2,6 +2,11 @@
 
 // The information window: the title and credit picture, and a return
 // button that shows itself while the pointer is over its place.
+//
+// The names (TForm2, Form2, Image1, Image2, Image1MouseMove, Image2Click) are
+// the original form's, kept on purpose, as in the main window (Pod.h). They are
+// numbered per window: here Image1 is the title and credit picture and Image2
+// the return button, where in the main window Image2 is the save button.
 
 #include "ui/Form.h"
 

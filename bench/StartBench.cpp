@@ -10,6 +10,7 @@
 #include "Tamsel.h"
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
+#include "ui/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,11 +31,8 @@ long long realtimeNs()
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// Sees every paint event; the first one after the load ends the run once
-// the frame it belongs to has been painted whole. Only the main window is
-// shown at that moment, and whichever part of it paints first, the frame
-// shows the loaded list: the watcher needs nothing of how the window is
-// built, only the program's own Loaded and Form1.
+// Sees the main window's paint events; the first one after the load ends the run
+// once it has been handled.
 class FirstFrame final : public QObject {
 public:
     explicit FirstFrame(long long start)
@@ -44,7 +42,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched->isWidgetType()) {
+        if (!m_seen && event->type() == QEvent::Paint && Loaded == 1 && Form1 && watched == &ui::qt::window(*Form1)) {
             m_seen = true;
             QTimer::singleShot(0, [this] { finish(); });
         }

@@ -1,7 +1,8 @@
 // The table's cost at 10 rows and at 100,000 rows: one painted frame, and
 // one toggle (the double-click handler and the frame it calls for). The
 // program's own main window is built over a game folder of exactly that many
-// entries, on the offscreen platform, and the table renders into an image.
+// entries, on the offscreen platform, and the window renders the table's
+// area into an image.
 #include "BenchSupport.h"
 #include "Collector.h"
 
@@ -48,15 +49,17 @@ public:
         m_form = &m_application.createForm<TForm1>(m_fileSystem);
         m_grid = m_form->Mounts;
         m_grid->setCurrentRow(static_cast<int>(rows / 2) + 1);
-        m_widget = &ui::qt::widget(*m_grid);
-        m_image = QImage(m_widget->size(), QImage::Format_ARGB32_Premultiplied);
+        m_window = &ui::qt::window(*m_form);
+        const ui::Rect place = m_grid->geometry();
+        m_area = QRect(place.left, place.top, place.width, place.height);
+        m_image = QImage(m_area.size(), QImage::Format_ARGB32_Premultiplied);
     }
 
     std::size_t entries() const { return m_form->mountList().Entries.size(); }
 
     void paintFrame()
     {
-        m_widget->render(&m_image);
+        m_window->render(&m_image, QPoint(), QRegion(m_area));
         benchmark::DoNotOptimize(m_image.constBits());
     }
 
@@ -67,7 +70,7 @@ public:
     {
         static QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
         if (classic)
-            m_widget->verticalScrollBar()->setStyle(classic);
+            ui::qt::scrollBar(*m_form)->setStyle(classic);
     }
 
     void toggle()
@@ -82,7 +85,8 @@ private:
     ui::Application m_application;
     TForm1* m_form = nullptr;
     ui::StringGrid* m_grid = nullptr;
-    ui::qt::StringGridWidget* m_widget = nullptr;
+    ui::qt::FormWindow* m_window = nullptr;
+    QRect m_area;
     QImage m_image;
 };
 

@@ -1,9 +1,9 @@
 #include "ui/Application.h"
 
-#include "ui/Drivers.h"
+#include "ui/CharacterSet.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
-#include "ui/Windows1252.h"
+#include "ui/Platform.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,12 +13,22 @@ namespace {
 
 Application* s_instance = nullptr;
 
+// The name of the program, without folder and extension.
+std::string baseName(std::string path)
+{
+    if (const auto slash = path.find_last_of("\\/"); slash != std::string::npos)
+        path.erase(0, slash + 1);
+    if (path.size() > 4 && (path.ends_with(".exe") || path.ends_with(".EXE")))
+        path.resize(path.size() - 4);
+    return path;
+}
+
 } // namespace
 
 Application::Application(const char* programName)
 {
-    m_driver = platform::newApplicationDriver(*this, programName);
-    m_title = platform::applicationName();
+    m_driver = platform::newApplicationDriver(programName);
+    m_title = programName ? baseName(programName) : platform::programName();
     s_instance = this;
 }
 
@@ -39,7 +49,10 @@ Application* Application::instance()
 void Application::setTitle(std::string title)
 {
     m_title = std::move(title);
-    m_driver->setTitle(m_title);
+    for (const auto& form : m_forms) {
+        if (form->isVisible())
+            form->driver().setTitle(m_title);
+    }
 }
 
 void Application::adoptForm(std::unique_ptr<Form> form)
@@ -73,6 +86,11 @@ void Application::terminate()
         m_driver->quit();
 }
 
+void Application::post(std::function<void()> task)
+{
+    m_driver->post([task = std::move(task)] { dispatch(task); });
+}
+
 void Application::formShown(Form& form)
 {
     if (m_closingDown || !m_activation.shown(form))
@@ -89,6 +107,7 @@ void Application::formHidden(Form& form)
 void Application::formDestroyed(Form& form)
 {
     m_activation.forget(form);
+    std::erase(m_modalForms, &form);
     if (m_mainForm == &form)
         m_mainForm = nullptr;
 }
@@ -103,7 +122,7 @@ void Application::endModal(Form& form)
     std::erase(m_modalForms, &form);
 }
 
-void Application::dispatch(const std::function<void()>& handler) noexcept
+void Application::dispatch(const std::function<void()>& handler, ErrorBox when) noexcept
 {
     std::string message;
     try {
@@ -118,7 +137,28 @@ void Application::dispatch(const std::function<void()>& handler) noexcept
         message = "Unknown exception";
     }
     try {
-        platform::releaseMouseCapture();
+        if (s_instance) {
+            for (const auto& form : s_instance->m_forms)
+                form->releaseMouse();
+        }
+        if (when == ErrorBox::AfterThisEvent && s_instance) {
+            // One box at a time from paints: a handler that fails at every
+            // paint must not stack boxes, each of which makes a paint.
+            if (s_instance->m_errorBoxPending)
+                return;
+            s_instance->m_errorBoxPending = true;
+            s_instance->post([message] {
+                struct Shown {
+                    ~Shown()
+                    {
+                        if (s_instance)
+                            s_instance->m_errorBoxPending = false;
+                    }
+                } shown;
+                showError(message);
+            });
+            return;
+        }
         showError(message);
     } catch (...) {
         // Nothing may cross the toolkit's event loop; a failure to show the box is
@@ -128,7 +168,7 @@ void Application::dispatch(const std::function<void()>& handler) noexcept
 
 void Application::showError(const std::string& message)
 {
-    const std::string caption = s_instance ? s_instance->m_title : platform::applicationName();
+    const std::string caption = s_instance ? s_instance->m_title : platform::programName();
     MessageDialog::showModal(MessageDialog::Kind::Error, caption, applyPeriodRule(message));
 }
 

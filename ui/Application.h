@@ -16,8 +16,8 @@ class Form;
 // The application object (VCL's TApplication, as far as the program needs it):
 // initialisation, the title, window creation in order with the first window as the
 // main window, the event loop, the termination request, the notion of the active
-// form that drives activation events, and the one dispatch point through which every
-// event handler of the program is called.
+// form that drives activation events, and the one dispatch point through which
+// everything a window system reports reaches the program.
 //
 // One instance at a time; instance() finds it. Forms created through createForm()
 // belong to it and are destroyed with it, last created first.
@@ -35,8 +35,9 @@ public:
 
     static Application* instance();
 
-    // The title (Windows-1252 bytes) is the task bar's text and the caption of
-    // every error box. Set it before creating windows.
+    // The title (bytes of the system's character set) is the task bar's text,
+    // the window system's name of every form, and the caption of every error
+    // box. Set it before creating windows. Until then it is the program's name.
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);
 
@@ -65,13 +66,23 @@ public:
     // Made before run(), it makes run() return at once.
     void terminate();
     bool terminated() const { return m_terminated; }
+    // Calls task from the event loop, after what it is handling now.
+    void post(std::function<void()> task);
+
+    // When the error box of a failed handler comes up.
+    enum class ErrorBox {
+        Now,
+        // After the event being handled, from the event loop: for paints,
+        // where no window system lets a modal loop run.
+        AfterThisEvent,
+    };
 
     // The one dispatch point. Calls handler; whatever escapes it is caught here: a
     // std::exception by its what(), anything else as an unknown exception. Then any
     // mouse capture is released and the error box is shown (caption = title, error
     // icon, one OK button, text after the period rule), and the program goes on.
     // Works also without an Application instance (caption = the program's name).
-    static void dispatch(const std::function<void()>& handler) noexcept;
+    static void dispatch(const std::function<void()>& handler, ErrorBox when = ErrorBox::Now) noexcept;
 
 private:
     friend class Form;
@@ -93,6 +104,7 @@ private:
     bool m_terminated = false;
     bool m_running = false;
     bool m_closingDown = false;
+    bool m_errorBoxPending = false;
 };
 
 } // namespace ui

@@ -1,16 +1,12 @@
 #include "ui/Element.h"
 
-#include "ui/Drivers.h"
 #include "ui/Form.h"
 
 namespace ui {
 
-Element::Element(Form& form, ElementDriver& driver)
+Element::Element(Form& form)
     : m_form(form)
-    , m_driver(driver)
 {
-    // The window system's element starts where the layer's does: nowhere, shown.
-    m_driver.setGeometry(m_geometry);
 }
 
 Element::~Element() = default;
@@ -19,8 +15,11 @@ void Element::setGeometry(Rect geometry)
 {
     if (geometry == m_geometry)
         return;
+    if (!m_hidden)
+        m_form.invalidate(m_geometry);
     m_geometry = geometry;
-    m_driver.setGeometry(geometry);
+    update();
+    geometryChanged();
 }
 
 void Element::setVisible(bool visible)
@@ -28,12 +27,31 @@ void Element::setVisible(bool visible)
     if (visible == !m_hidden)
         return;
     m_hidden = !visible;
-    m_driver.setVisible(visible);
+    m_form.invalidate(m_geometry);
+    m_form.elementVisibilityChanged(*this);
+    visibilityChanged();
 }
 
 bool Element::isVisible() const
 {
     return !m_hidden && m_form.isVisible();
+}
+
+void Element::update() const
+{
+    if (!m_hidden)
+        m_form.invalidate(m_geometry);
+}
+
+void Element::update(const Rect& area) const
+{
+    if (!m_hidden)
+        m_form.invalidate(area.translated(m_geometry.topLeft()).intersected(m_geometry));
+}
+
+bool Element::hasFocus() const
+{
+    return m_form.focusElement() == this;
 }
 
 } // namespace ui

@@ -2,6 +2,8 @@
 
 #include "ui/Element.h"
 #include "ui/Geometry.h"
+#include "ui/Notifier.h"
+#include "ui/Platform.h"
 
 #include <functional>
 #include <memory>
@@ -11,16 +13,21 @@
 
 namespace ui {
 
-class FormDriver;
-
-// A borderless top-level window of fixed size (VCL's TForm with BorderStyle bsNone
-// and Position poScreenCenter). The client area is the whole window; the caption
-// names it for the window system only.
+// A borderless top-level window of fixed size (VCL's TForm with BorderStyle
+// bsNone and Position poScreenCenter). The client area is the whole window. It
+// owns its elements, paints them bottom first and routes the window's input to
+// them: the mouse to the topmost shown element under the pointer, which keeps
+// it from a press until every button is released; keys to the element with the
+// keyboard focus, which an element that takes it gets when pressed.
+//
+// The caption names the form; for the window system (a task bar, a window
+// list) every form goes by the application title, as the program's task bar
+// entry does.
 //
 // Showing a form makes it the layer's active form; becoming the active form after
 // another form (or none) was is the activation event, and only that: message boxes
 // and focus changes reported by the window system do not count. See Application.
-class Form {
+class Form : private WindowClient {
 public:
     enum class Visibility { Hidden, Shown };
     using ActivateHandler = std::function<void(Form& sender)>;
@@ -28,7 +35,7 @@ public:
     // A form of the given client size. With Visibility::Shown it is shown at the end
     // of its creation by Application::createForm().
     explicit Form(Size clientSize, Visibility atCreation = Visibility::Hidden);
-    virtual ~Form();
+    ~Form() override;
 
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -36,7 +43,7 @@ public:
     Size clientSize() const { return m_clientSize; }
     Visibility visibilityAtCreation() const { return m_visibilityAtCreation; }
     const std::string& caption() const { return m_caption; }
-    void setCaption(std::string caption);
+    void setCaption(std::string caption) { m_caption = std::move(caption); }
 
     // Makes an element of type T on this form, which owns it; it lies above the
     // elements made before it.
@@ -48,9 +55,13 @@ public:
         m_elements.push_back(std::move(element));
         return made;
     }
+    // Bottom first.
+    const std::vector<std::unique_ptr<Element>>& elements() const { return m_elements; }
 
     // The activation handler, called through the dispatch point.
     void setOnActivate(ActivateHandler handler) { m_onActivate = std::move(handler); }
+    // Observers of every activation, after the handler.
+    Notifier<Form&>& activated() { return m_activated; }
 
     // The first showing places the form at ((screen - size) / 2), each at least 0;
     // later showings keep that place.
@@ -73,8 +84,18 @@ public:
     void showModal();
     bool isModal() const { return m_modal; }
 
-    // For elements and backends.
-    FormDriver& driver() const { return *m_driver; }
+    // The element with the keyboard focus, if any.
+    Element* focusElement() const { return m_focus; }
+    // Gives an element on this form the keyboard focus.
+    void setFocus(Element& element);
+
+    // The area, in client coordinates, must be painted again.
+    void invalidate(const Rect& area) const;
+    // The topmost shown element under the point, if any.
+    Element* elementAt(Point position) const;
+
+    // For backends' tests and the layer's own use.
+    WindowDriver& driver() const { return *m_driver; }
 
 protected:
     // What closing does before the form is hidden; a form that overrides it calls
@@ -83,18 +104,38 @@ protected:
 
 private:
     friend class Application;
+    friend class Element;
 
+    // WindowClient: what the window reports, each through the dispatch point.
+    void paint(Painter& painter, const Rect& dirty) noexcept override;
+    void mousePress(MouseButton button, ShiftState shift, Point position, int clickCount) noexcept override;
+    void mouseRelease(MouseButton button, ShiftState shift, Point position) noexcept override;
+    void mouseMove(MouseButtons held, ShiftState shift, Point position) noexcept override;
+    void mouseCaptureLost() noexcept override;
+    void wheel(int delta, ShiftState shift, Point position) noexcept override;
+    void keyPress(Key key, ShiftState shift) noexcept override;
+    void closeRequested() noexcept override;
+
+    void paintElements(Painter& painter, const Rect& dirty) const;
     void activate();
     void placeAtScreenCentre();
+    void elementVisibilityChanged(Element& element);
+    // Ends a press: the element pressed no longer keeps the mouse.
+    void releaseMouse();
+    Element* mouseTarget(Point position) const;
 
-    // Declared first so that the elements, whose drivers live in this one's
-    // window, go before it.
-    std::unique_ptr<FormDriver> m_driver;
+    // Declared first so that the elements, which may hold controls on this
+    // one's window, go before it.
+    std::unique_ptr<WindowDriver> m_driver;
     std::vector<std::unique_ptr<Element>> m_elements;
     ActivateHandler m_onActivate;
+    Notifier<Form&> m_activated;
     std::string m_caption;
     Size m_clientSize;
     Point m_position;
+    Element* m_mouseGrab = nullptr;
+    Element* m_focus = nullptr;
+    MouseButtons m_heldButtons = MouseButtons::None;
     Visibility m_visibilityAtCreation = Visibility::Hidden;
     bool m_visible = false;
     bool m_placed = false;

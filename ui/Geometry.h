@@ -1,10 +1,12 @@
 #pragma once
 
 // The layer's own small value types: what the program's windows and the backends
-// exchange, in pixels and 8-bit colour channels, free of any toolkit.
+// exchange, in the layer's logical pixels (96 to the inch) and 8-bit colour
+// channels, free of any toolkit.
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace ui {
 
@@ -35,11 +37,19 @@ struct Rect {
     int right() const { return left + width - 1; }
     int bottom() const { return top + height - 1; }
     Point topLeft() const { return {left, top}; }
+    Point bottomRight() const { return {right(), bottom()}; }
     Size size() const { return {width, height}; }
     bool isEmpty() const { return width <= 0 || height <= 0; }
     bool contains(Point p) const { return p.x >= left && p.x <= right() && p.y >= top && p.y <= bottom(); }
     // The common part; empty (all zero) when there is none.
     Rect intersected(const Rect& other) const;
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect united(const Rect& other) const;
+    bool contains(const Rect& other) const
+    {
+        return !other.isEmpty() && contains(other.topLeft()) && contains(other.bottomRight());
+    }
+    Rect translated(Point offset) const { return {left + offset.x, top + offset.y, width, height}; }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };
@@ -73,17 +83,39 @@ enum class ShiftState : unsigned {
     Alt = 1u << 2,
 };
 
-inline ShiftState operator|(ShiftState a, ShiftState b)
-{
-    return static_cast<ShiftState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-
-inline bool has(ShiftState state, ShiftState flag)
-{
-    return (static_cast<unsigned>(state) & static_cast<unsigned>(flag)) != 0;
-}
-
 enum class MouseButton { Left, Right, Middle, Other };
+
+// The buttons held during a mouse move.
+enum class MouseButtons : unsigned {
+    None = 0,
+    Left = 1u << 0,
+    Right = 1u << 1,
+    Middle = 1u << 2,
+};
+
+// Sets of flags: ShiftState and MouseButtons combine with | and are asked
+// with has().
+template <typename Flags>
+concept FlagSet = std::is_same_v<Flags, ShiftState> || std::is_same_v<Flags, MouseButtons>;
+
+template <FlagSet Flags>
+constexpr Flags operator|(Flags a, Flags b)
+{
+    return static_cast<Flags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+template <FlagSet Flags>
+constexpr bool has(Flags set, Flags flag)
+{
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
+}
+
+// The keys the layer's elements answer; every other key is Other.
+enum class Key { Up, Down, PageUp, PageDown, Home, End, Other };
+
+// One unit of a wheel's turn: a notch of a classic wheel is WheelNotch units,
+// finer wheels and touchpads send parts of one.
+inline constexpr int WheelNotch = 120;
 
 inline Rect Rect::intersected(const Rect& other) const
 {
@@ -93,6 +125,19 @@ inline Rect Rect::intersected(const Rect& other) const
     const int b = bottom() < other.bottom() ? bottom() : other.bottom();
     if (r < l || b < t)
         return {};
+    return {l, t, r - l + 1, b - t + 1};
+}
+
+inline Rect Rect::united(const Rect& other) const
+{
+    if (other.isEmpty())
+        return *this;
+    if (isEmpty())
+        return other;
+    const int l = left < other.left ? left : other.left;
+    const int t = top < other.top ? top : other.top;
+    const int r = right() > other.right() ? right() : other.right();
+    const int b = bottom() > other.bottom() ? bottom() : other.bottom();
     return {l, t, r - l + 1, b - t + 1};
 }
 

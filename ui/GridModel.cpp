@@ -251,6 +251,7 @@ GridModel::Changes GridModel::key(Key key, bool shift, bool control)
     case Key::PageDown: target = m_currentRow + pageRows(); break;
     case Key::Home: target = control ? 0 : m_currentRow; break;
     case Key::End: target = control ? m_rowCount - 1 : m_currentRow; break;
+    case Key::Other: return {};
     }
     target = clampRow(target);
     Changes changes = moveSelection(target, shift ? m_anchorRow : target);
@@ -258,8 +259,13 @@ GridModel::Changes GridModel::key(Key key, bool shift, bool control)
     return changes;
 }
 
-GridModel::Changes GridModel::wheel(int steps)
+GridModel::Changes GridModel::wheel(int delta)
 {
+    m_wheelRemainder += delta;
+    const int steps = m_wheelRemainder / WheelNotch;
+    m_wheelRemainder -= steps * WheelNotch;
+    if (steps == 0)
+        return {};
     const int target = clampRow(m_currentRow - steps);
     Changes changes = moveSelection(target, target);
     changes |= scrollIntoView(m_currentRow);

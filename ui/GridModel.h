@@ -29,8 +29,6 @@ public:
     static constexpr int ScrollBarWidth = 17;
     static constexpr int TextIndent = 2;
 
-    enum class Key { Up, Down, PageUp, PageDown, Home, End };
-
     // What an operation changed, for the backend to show.
     struct Changes {
         bool repaint = false;           // the cells must be painted again
@@ -116,10 +114,13 @@ public:
     // does anywhere in the cell area, and changes no row.
     bool doubleClickRaised(Point position) const { return inCellArea(position); }
     // Cursor keys move the current row, with Shift only it; Control+Home and
-    // Control+End go to the first and last rows.
+    // Control+End go to the first and last rows. Other keys change nothing.
     Changes key(Key key, bool shift, bool control);
-    // Wheel steps (positive: away from the user) move the current row.
-    Changes wheel(int steps);
+    // A turn of the wheel, in units of 1/WheelNotch of a notch (positive: away
+    // from the user): every whole notch moves the current row one row up. What
+    // is left of a notch is kept for the next turn, so that fine-grained wheels
+    // and touchpads, which send parts of a notch, move the rows too.
+    Changes wheel(int delta);
 
 private:
     // After the rows' height or the inner area changed: the top row is clamped
@@ -139,6 +140,7 @@ private:
     int m_currentRow = 1;
     int m_anchorRow = 1;
     int m_topRow = 1;
+    int m_wheelRemainder = 0;
     bool m_dragging = false;
 };
 

@@ -1,22 +1,14 @@
 #include "ui/Label.h"
 
-#include "ui/Drivers.h"
-#include "ui/Form.h"
+#include "ui/Painter.h"
+#include "ui/Platform.h"
 
 namespace ui {
 
 Label::Label(Form& form)
-    : Label(form, platform::newLabelDriver(*this, form.driver()))
+    : Element(form)
 {
 }
-
-Label::Label(Form& form, std::unique_ptr<LabelDriver> driver)
-    : Element(form, *driver)
-    , m_driver(std::move(driver))
-{
-}
-
-Label::~Label() = default;
 
 void Label::setText(std::string text)
 {
@@ -24,15 +16,15 @@ void Label::setText(std::string text)
         return;
     m_text = std::move(text);
     adjustBounds();
-    m_driver->update();
+    update();
+    m_textChanged.notify(*this);
 }
 
 void Label::setFont(Font font)
 {
     m_font = std::move(font);
-    m_driver->setFont(m_font);
     adjustBounds();
-    m_driver->update();
+    update();
 }
 
 void Label::setColour(Colour colour)
@@ -40,7 +32,7 @@ void Label::setColour(Colour colour)
     if (m_colour == colour)
         return;
     m_colour = colour;
-    m_driver->update();
+    update();
 }
 
 void Label::setAlignment(Alignment alignment)
@@ -48,12 +40,17 @@ void Label::setAlignment(Alignment alignment)
     if (m_alignment == alignment)
         return;
     m_alignment = alignment;
-    m_driver->update();
+    update();
 }
 
 Size Label::textSize() const
 {
-    return m_driver->textExtent(m_text);
+    return platform::textExtent(m_font, m_text);
+}
+
+void Label::paint(Painter& painter) const
+{
+    painter.drawText({0, 0, width(), height()}, m_text, m_font, m_colour);
 }
 
 void Label::adjustBounds()

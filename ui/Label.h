@@ -1,25 +1,23 @@
 #pragma once
 
 #include "ui/Element.h"
+#include "ui/Notifier.h"
 
-#include <memory>
 #include <string>
 
 namespace ui {
 
-class LabelDriver;
-
 // A self-sizing text label (VCL's TLabel with AutoSize and Transparent): one line of
-// text (Windows-1252 bytes) in a given font and colour, with no background. It
-// sizes itself to its text whenever the text or the font changes; a left-aligned
-// label keeps its left edge, a right-aligned one its right edge. Place it with
-// setGeometry() before setting the text so that the kept edge is the intended one.
+// text (bytes of the system's character set) in a given font and colour, with no
+// background. It sizes itself to its text whenever the text or the font changes; a
+// left-aligned label keeps its left edge, a right-aligned one its right edge. Place
+// it with setGeometry() before setting the text so that the kept edge is the
+// intended one.
 class Label : public Element {
 public:
     enum class Alignment { Left, Right };
 
     explicit Label(Form& form);
-    ~Label() override;
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
@@ -33,17 +31,20 @@ public:
     // The size the text takes in the label's font.
     Size textSize() const;
 
-    LabelDriver& driver() const { return *m_driver; }
+    // Observers of every change of the text.
+    Notifier<Label&>& textChanged() { return m_textChanged; }
+
+protected:
+    void paint(Painter& painter) const override;
 
 private:
-    Label(Form& form, std::unique_ptr<LabelDriver> driver);
     void adjustBounds();
 
-    std::unique_ptr<LabelDriver> m_driver;
     std::string m_text;
     Font m_font;
     Colour m_colour;
     Alignment m_alignment = Alignment::Left;
+    Notifier<Label&> m_textChanged;
 };
 
 } // namespace ui

@@ -8,7 +8,7 @@ namespace ui {
 // caption, an icon, a text and one OK button that is both the default button
 // (Enter) and the cancel button (Esc, or closing it). It is owned by the
 // application, modal over all of its windows and centred on the screen. Texts are
-// Windows-1252 bytes.
+// bytes of the system's character set.
 class MessageDialog {
 public:
     enum class Kind { Information, Error };

@@ -1,32 +1,24 @@
 #include "ui/Picture.h"
 
-#include "ui/Application.h"
-#include "ui/Drivers.h"
-#include "ui/Form.h"
+#include "ui/Painter.h"
+#include "ui/Platform.h"
 
 namespace ui {
 
 Picture::Picture(Form& form)
-    : Picture(form, platform::newPictureDriver(*this, form.driver()))
+    : Element(form)
 {
 }
-
-Picture::Picture(Form& form, std::unique_ptr<PictureDriver> driver)
-    : Element(form, *driver)
-    , m_driver(std::move(driver))
-{
-}
-
-Picture::~Picture() = default;
 
 void Picture::setPicture(PictureResource picture)
 {
-    m_driver->setPicture(picture);
+    setImage(Image::fromBmp(platform::resourceBytes(picture.name)));
 }
 
-Size Picture::pictureSize() const
+void Picture::setImage(Image image)
 {
-    return m_driver->pictureSize();
+    m_image = std::move(image);
+    update();
 }
 
 void Picture::setScaling(Scaling scaling)
@@ -34,7 +26,7 @@ void Picture::setScaling(Scaling scaling)
     if (m_scaling == scaling)
         return;
     m_scaling = scaling;
-    m_driver->lookChanged();
+    update();
 }
 
 void Picture::setTransparency(Transparency transparency)
@@ -42,24 +34,34 @@ void Picture::setTransparency(Transparency transparency)
     if (m_transparency == transparency)
         return;
     m_transparency = transparency;
-    m_driver->lookChanged();
+    update();
 }
 
-std::optional<Colour> Picture::keyColour() const
+void Picture::paint(Painter& painter) const
 {
-    const Size size = pictureSize();
-    if (size.width <= 0 || size.height <= 0)
-        return std::nullopt;
-    return m_driver->pixel({0, size.height - 1});
+    if (m_image.isNull())
+        return;
+    const Size size = m_scaling == Scaling::Stretched ? geometry().size() : m_image.size();
+    const std::optional<Colour> transparent =
+        m_transparency == Transparency::KeyColour ? m_image.keyColour() : std::nullopt;
+    painter.drawImage(m_image, {0, 0, size.width, size.height}, transparent);
 }
 
-void Picture::handleMouseDown(MouseButton button)
+bool Picture::isOpaque() const
+{
+    if (m_image.isNull() || m_transparency == Transparency::KeyColour)
+        return false;
+    const Size image = m_image.size();
+    return m_scaling == Scaling::Stretched || (image.width >= width() && image.height >= height());
+}
+
+void Picture::mousePress(MouseButton button, ShiftState, Point, int)
 {
     if (button == MouseButton::Left)
         m_pressed = true;
 }
 
-void Picture::handleMouseUp(MouseButton button, Point position)
+void Picture::mouseRelease(MouseButton button, ShiftState, Point position)
 {
     if (button != MouseButton::Left)
         return;
@@ -67,20 +69,16 @@ void Picture::handleMouseUp(MouseButton button, Point position)
     m_pressed = false;
     if (!click)
         return;
-    Application::dispatch([this] {
-        if (m_onClick)
-            m_onClick(*this);
-    });
-    m_driver->clicked(position);
+    if (m_onClick)
+        m_onClick(*this);
+    m_clicked.notify(*this, position);
 }
 
-void Picture::handleMouseMove(ShiftState shift, Point position)
+void Picture::mouseMove(MouseButtons, ShiftState shift, Point position)
 {
-    Application::dispatch([&] {
-        if (m_onMouseMove)
-            m_onMouseMove(*this, shift, position.x, position.y);
-    });
-    m_driver->mouseMoved(position);
+    if (m_onMouseMove)
+        m_onMouseMove(*this, shift, position.x, position.y);
+    m_mouseMoved.notify(*this, position);
 }
 
 } // namespace ui

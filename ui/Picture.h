@@ -1,19 +1,18 @@
 #pragma once
 
 #include "ui/Element.h"
+#include "ui/Image.h"
+#include "ui/Notifier.h"
 #include "ui/Resources.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace ui {
 
-class PictureDriver;
-
-// A picture element (VCL's TImage): a bitmap compiled into the program, drawn
-// unscaled from the element's top-left corner or stretched to fill it, optionally
-// with its key colour (the bitmap's bottom-left pixel) transparent.
+// A picture element (VCL's TImage): a bitmap, drawn unscaled from the
+// element's top-left corner or stretched to fill it, optionally with its key
+// colour (the bitmap's bottom-left pixel) transparent.
 //
 // Clicks and mouse moves anywhere in the element's rectangle are reported with the
 // pointer's position in the element's coordinates, transparent pixels included. A
@@ -26,36 +25,42 @@ public:
     using MouseMoveHandler = std::function<void(Picture& sender, ShiftState shift, int x, int y)>;
 
     explicit Picture(Form& form);
-    ~Picture() override;
 
+    // A bitmap compiled into the program; the null image when there is none.
     void setPicture(PictureResource picture);
+    void setImage(Image image);
+    const Image& image() const { return m_image; }
     // The bitmap's size; empty without one.
-    Size pictureSize() const;
+    Size pictureSize() const { return m_image.size(); }
     Scaling scaling() const { return m_scaling; }
     void setScaling(Scaling scaling);
     Transparency transparency() const { return m_transparency; }
     void setTransparency(Transparency transparency);
     // The bitmap's bottom-left pixel; nothing for an empty bitmap.
-    std::optional<Colour> keyColour() const;
+    std::optional<Colour> keyColour() const { return m_image.keyColour(); }
 
-    // Handlers, called through the dispatch point. A click is a left-button press
-    // and release both inside the element.
+    // Handlers. A click is a left-button press and release both inside the
+    // element.
     void setOnClick(ClickHandler handler) { m_onClick = std::move(handler); }
     void setOnMouseMove(MouseMoveHandler handler) { m_onMouseMove = std::move(handler); }
+    // Observers, after the handler: where the click or the move was.
+    Notifier<Picture&, Point>& clicked() { return m_clicked; }
+    Notifier<Picture&, Point>& mouseMoved() { return m_mouseMoved; }
 
-    // Input, from the backend, in the element's coordinates.
-    void handleMouseDown(MouseButton button);
-    void handleMouseUp(MouseButton button, Point position);
-    void handleMouseMove(ShiftState shift, Point position);
-
-    PictureDriver& driver() const { return *m_driver; }
+protected:
+    void paint(Painter& painter) const override;
+    bool isOpaque() const override;
+    void mousePress(MouseButton button, ShiftState shift, Point position, int clickCount) override;
+    void mouseRelease(MouseButton button, ShiftState shift, Point position) override;
+    void mouseMove(MouseButtons held, ShiftState shift, Point position) override;
+    void mouseCaptureLost() override { m_pressed = false; }
 
 private:
-    Picture(Form& form, std::unique_ptr<PictureDriver> driver);
-
-    std::unique_ptr<PictureDriver> m_driver;
+    Image m_image;
     ClickHandler m_onClick;
     MouseMoveHandler m_onMouseMove;
+    Notifier<Picture&, Point> m_clicked;
+    Notifier<Picture&, Point> m_mouseMoved;
     Scaling m_scaling = Scaling::Unscaled;
     Transparency m_transparency = Transparency::Opaque;
     bool m_pressed = false;

@@ -3,8 +3,8 @@
 // References to what the program compiles into itself: pictures (bitmaps) and
 // font files, named by their path under the program's resource folder. Each
 // backend packs them its own way (Qt: a resource file; Win32: a resource script)
-// and resolves the name when an element asks for it; nothing is read from disk
-// at run time.
+// and gives their bytes by name (Platform.h); nothing is read from disk at run
+// time.
 
 #include <optional>
 #include <string>

@@ -1,21 +1,16 @@
 #include "ui/StringGrid.h"
 
 #include "ui/Application.h"
-#include "ui/Drivers.h"
 #include "ui/Form.h"
+#include "ui/Painter.h"
 
 namespace ui {
 
 StringGrid::StringGrid(Form& form)
-    : StringGrid(form, platform::newStringGridDriver(*this, form.driver()))
+    : Element(form)
+    , m_scrollBar(form.driver().newScrollBar(*this))
 {
-}
-
-StringGrid::StringGrid(Form& form, std::unique_ptr<StringGridDriver> driver)
-    : Element(form, *driver)
-    , m_driver(std::move(driver))
-{
-    m_driver->scrollChanged();
+    updateScrollBar();
 }
 
 StringGrid::~StringGrid() = default;
@@ -23,11 +18,18 @@ StringGrid::~StringGrid() = default;
 void StringGrid::apply(GridModel::Changes changes)
 {
     if (changes.scrolled)
-        m_driver->scrollChanged();
+        updateScrollBar();
     if (changes.repaint)
-        m_driver->update();
+        update();
     if (changes.currentRowChanged)
-        m_driver->currentRowChanged(m_model.currentRow());
+        m_currentRowChanged.notify(*this, m_model.currentRow());
+}
+
+void StringGrid::updateScrollBar()
+{
+    m_scrollBar->setArea(m_model.scrollBarRect().translated(geometry().topLeft()));
+    m_scrollBar->setRange(m_model.scrollMaximum(), m_model.pageRows(), m_model.scrollValue());
+    m_scrollBar->setVisible(!isHidden() && m_model.scrollBarShown());
 }
 
 void StringGrid::setColumnWidths(std::vector<int> widths)
@@ -48,8 +50,7 @@ void StringGrid::setInnerSize(Size size)
 void StringGrid::setFont(Font font)
 {
     m_font = std::move(font);
-    m_driver->setFont(m_font);
-    m_driver->update();
+    update();
 }
 
 void StringGrid::setRowCount(int rowCount)
@@ -78,18 +79,18 @@ void StringGrid::setCell(int row, int column, std::string text)
             return;
         stored->second = std::move(text);
     }
-    m_driver->update();
+    update(m_model.cellRect(row, column));
 }
 
 void StringGrid::setCellProvider(CellProvider provider)
 {
     m_provider = std::move(provider);
-    m_driver->update();
+    update();
 }
 
 void StringGrid::refresh()
 {
-    m_driver->update();
+    update();
 }
 
 void StringGrid::setCurrentRow(int row)
@@ -104,60 +105,119 @@ void StringGrid::setTopRow(int row)
 
 void StringGrid::setFocus()
 {
-    m_driver->setFocus();
+    form().setFocus(*this);
 }
 
-bool StringGrid::handleMouseDown(MouseButton button, ShiftState shift, Point position)
+void StringGrid::scrolledTo(int value) noexcept
 {
-    if (button != MouseButton::Left || !m_model.inCellArea(position))
-        return false;
-    m_driver->setFocus();
-    apply(m_model.press(position, has(shift, ShiftState::Shift)));
-    return true;
+    Application::dispatch([&] { apply(m_model.scrollTo(value)); });
 }
 
-bool StringGrid::handleMouseDrag(Point position)
+void StringGrid::mousePress(MouseButton button, ShiftState shift, Point position, int clickCount)
 {
-    if (!m_model.dragging())
-        return false;
-    apply(m_model.drag(position));
-    return true;
+    if (button != MouseButton::Left)
+        return;
+    // The second press of a double-click raises the double-click and moves no
+    // row: the first press made the row under the pointer current, and the
+    // double-click acts on that one, wherever the second press lands.
+    if (clickCount >= 2) {
+        if (!m_model.doubleClickRaised(position))
+            return;
+        if (m_onDblClick)
+            m_onDblClick(*this);
+        m_doubleClicked.notify(*this);
+        return;
+    }
+    if (m_model.inCellArea(position))
+        apply(m_model.press(position, has(shift, ShiftState::Shift)));
 }
 
-void StringGrid::handleMouseUp(MouseButton button)
+void StringGrid::mouseRelease(MouseButton button, ShiftState, Point)
 {
     if (button == MouseButton::Left)
         m_model.release();
 }
 
-bool StringGrid::handleDoubleClick(MouseButton button, Point position)
+void StringGrid::mouseMove(MouseButtons held, ShiftState, Point position)
 {
-    if (button != MouseButton::Left || !m_model.doubleClickRaised(position))
-        return false;
-    Application::dispatch([this] {
-        if (m_onDblClick)
-            m_onDblClick(*this);
-    });
-    m_driver->doubleClicked();
-    return true;
+    // A drag needs the left button held from its press on.
+    if (has(held, MouseButtons::Left))
+        apply(m_model.drag(position));
+    else
+        m_model.release();
 }
 
-void StringGrid::handleKey(GridModel::Key key, ShiftState shift)
+void StringGrid::wheel(int delta, ShiftState)
+{
+    apply(m_model.wheel(delta));
+}
+
+void StringGrid::keyPress(Key key, ShiftState shift)
 {
     apply(m_model.key(key, has(shift, ShiftState::Shift), has(shift, ShiftState::Control)));
 }
 
-bool StringGrid::handleWheel(int steps)
+void StringGrid::paint(Painter& painter) const
 {
-    if (steps == 0)
-        return false;
-    apply(m_model.wheel(steps));
-    return true;
+    paintEdge(painter);
+    const Size inner = m_model.innerSize();
+    // Also what a scroll bar narrower than the room kept for it leaves.
+    painter.fillRect({GridModel::BorderWidth, GridModel::BorderWidth, inner.width, inner.height}, DataColour);
+
+    PainterState state(painter);
+    const Rect cells = m_model.cellArea();
+    painter.clipTo(cells);
+    // Only the rows that reach into the area to paint.
+    const GridModel::PaintRows rows = m_model.rowsToPaint(painter.clipBounds());
+    for (int row = 0; row < rows.fixedRows; ++row)
+        paintRow(painter, row);
+    for (int row = rows.first; row <= rows.last; ++row)
+        paintRow(painter, row);
 }
 
-void StringGrid::handleScroll(int value)
+void StringGrid::paintEdge(Painter& painter) const
 {
-    apply(m_model.scrollTo(value));
+    // A sunken edge two lines wide: outer shadow and highlight, inner dark
+    // shadow and light, in the system's colours for them.
+    const Size inner = m_model.innerSize();
+    const int right = GridModel::BorderWidth + inner.width + 1;
+    const int bottom = GridModel::BorderWidth + inner.height + 1;
+    const auto colour = platform::systemColour;
+    painter.fillRect({0, 0, right, 1}, colour(SystemColour::EdgeShadow));
+    painter.fillRect({0, 0, 1, bottom}, colour(SystemColour::EdgeShadow));
+    painter.fillRect({0, bottom, right + 1, 1}, colour(SystemColour::EdgeHighlight));
+    painter.fillRect({right, 0, 1, bottom + 1}, colour(SystemColour::EdgeHighlight));
+    painter.fillRect({1, 1, right - 2, 1}, colour(SystemColour::EdgeDarkShadow));
+    painter.fillRect({1, 1, 1, bottom - 2}, colour(SystemColour::EdgeDarkShadow));
+    painter.fillRect({1, bottom - 1, right - 1, 1}, colour(SystemColour::EdgeLight));
+    painter.fillRect({right - 1, 1, 1, bottom - 1}, colour(SystemColour::EdgeLight));
+}
+
+void StringGrid::paintRow(Painter& painter, int row) const
+{
+    const bool header = row < m_model.fixedRowCount();
+    const bool selected = m_model.isSelected(row);
+    const Colour background = header ? HeaderColour
+                            : selected ? platform::systemColour(SystemColour::Highlight)
+                                       : DataColour;
+    const Colour text = platform::systemColour(selected ? SystemColour::HighlightedText : SystemColour::WindowText);
+    const Colour line = header ? HeaderLineColour : DataLineColour;
+
+    for (int column = 0; column < m_model.columnCount(); ++column) {
+        const Rect box = m_model.cellBox(row, column);
+        painter.fillRect(box, background);
+        painter.fillRect({box.left + box.width, box.top, GridModel::LineWidth, m_model.rowPitch()}, line);
+        painter.fillRect({box.left, box.top + box.height, box.width + GridModel::LineWidth, GridModel::LineWidth},
+                         line);
+        const std::string content = cell(row, column);
+        if (content.empty())
+            continue;
+        const Rect textBox{box.left + GridModel::TextIndent, box.top + GridModel::TextIndent,
+                           box.width - GridModel::TextIndent, box.height - GridModel::TextIndent};
+        PainterState state(painter);
+        painter.clipTo(box);
+        painter.drawText(textBox, content, m_font, text);
+    }
 }
 
 } // namespace ui

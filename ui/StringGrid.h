@@ -2,6 +2,8 @@
 
 #include "ui/Element.h"
 #include "ui/GridModel.h"
+#include "ui/Notifier.h"
+#include "ui/Platform.h"
 
 #include <functional>
 #include <map>
@@ -13,20 +15,29 @@
 
 namespace ui {
 
-class StringGridDriver;
-
 // The string grid (VCL's TStringGrid with goRowSelect and goRangeSelect, no
 // editing, no sizing or moving of rows or columns). Its behaviour is the
 // GridModel's; the window that uses it sets its column widths, row height and
-// inner size.
+// inner size. It paints itself: a sunken edge, the cells with their lines and
+// texts, the current and highlighted rows in the system's selection colours,
+// and it keeps the window system's own vertical scroll bar beside the cells
+// while the rows do not all fit.
 //
-// Cell texts (Windows-1252 bytes) are kept only where setCell() wrote them; every
-// other cell asks the cell provider, so a grid of any number of rows stores
-// nothing per row. A frame paints only the rows that intersect the area to paint.
-class StringGrid : public Element {
+// Cell texts (bytes of the system's character set) are kept only where
+// setCell() wrote them; every other cell asks the cell provider, so a grid of
+// any number of rows stores nothing per row. A paint asks only for the rows it
+// shows.
+class StringGrid : public Element, private ScrollBarClient {
 public:
     using CellProvider = std::function<std::string(int row, int column)>;
     using DblClickHandler = std::function<void(StringGrid& sender)>;
+
+    // The grid's own colours: silver cells, teal header cells, grey lines
+    // between the cells and black ones around the header's.
+    static constexpr Colour DataColour{192, 192, 192};
+    static constexpr Colour HeaderColour{0, 128, 128};
+    static constexpr Colour DataLineColour{128, 128, 128};
+    static constexpr Colour HeaderLineColour{0, 0, 0};
 
     explicit StringGrid(Form& form);
     ~StringGrid() override;
@@ -68,33 +79,42 @@ public:
     // Gives the grid the keyboard focus.
     void setFocus();
 
-    // The double-click handler, called through the dispatch point on a left
-    // double-click anywhere in the cell area.
+    // The double-click handler, called on a left double-click anywhere in the
+    // cell area.
     void setOnDblClick(DblClickHandler handler) { m_onDblClick = std::move(handler); }
-
-    // Input, from the backend, in the element's coordinates. Each returns whether
-    // the grid took the input; what it did not take goes on to the backend's own
-    // handling.
-    bool handleMouseDown(MouseButton button, ShiftState shift, Point position);
-    bool handleMouseDrag(Point position);
-    void handleMouseUp(MouseButton button);
-    bool handleDoubleClick(MouseButton button, Point position);
-    void handleKey(GridModel::Key key, ShiftState shift);
-    bool handleWheel(int steps);
-    void handleScroll(int value);
+    // Observers, after the handler.
+    Notifier<StringGrid&>& doubleClicked() { return m_doubleClicked; }
+    Notifier<StringGrid&, int>& currentRowChanged() { return m_currentRowChanged; }
 
     const GridModel& model() const { return m_model; }
-    StringGridDriver& driver() const { return *m_driver; }
+
+protected:
+    void paint(Painter& painter) const override;
+    bool isOpaque() const override { return true; }
+    bool takesFocus() const override { return true; }
+    void mousePress(MouseButton button, ShiftState shift, Point position, int clickCount) override;
+    void mouseRelease(MouseButton button, ShiftState shift, Point position) override;
+    void mouseMove(MouseButtons held, ShiftState shift, Point position) override;
+    void mouseCaptureLost() override { m_model.release(); }
+    void wheel(int delta, ShiftState shift) override;
+    void keyPress(Key key, ShiftState shift) override;
+    void geometryChanged() override { updateScrollBar(); }
+    void visibilityChanged() override { updateScrollBar(); }
 
 private:
-    StringGrid(Form& form, std::unique_ptr<StringGridDriver> driver);
+    void scrolledTo(int value) noexcept override;
     void apply(GridModel::Changes changes);
+    void updateScrollBar();
+    void paintEdge(Painter& painter) const;
+    void paintRow(Painter& painter, int row) const;
 
-    std::unique_ptr<StringGridDriver> m_driver;
     GridModel m_model;
+    std::unique_ptr<ScrollBarDriver> m_scrollBar;
     std::map<std::pair<int, int>, std::string> m_cells;
     CellProvider m_provider;
     DblClickHandler m_onDblClick;
+    Notifier<StringGrid&> m_doubleClicked;
+    Notifier<StringGrid&, int> m_currentRowChanged;
     Font m_font;
 };
 

@@ -12,7 +12,8 @@
 
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
-#include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/NativeFileSystem.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,30 +47,24 @@ inline const QPoint InformationButton(368, 16);
 inline const QPoint SaveButton(345, 262);
 inline const QPoint ReturnButton(340, 200);
 
-// The POSIX file layer, with a planned failure: opening the file of a given name
-// for reading fails with an IoError of a given code, a given number of times.
-class FailingFileSystem : public mountlist::PosixFileSystem {
+// Counts the activations of a form from now on.
+class ActivationCount {
 public:
-    void failOpening(std::string name, int code, int times = 1)
+    explicit ActivationCount(ui::Form& form)
+        : m_form(form)
+        , m_id(form.activated().add([this](ui::Form&) { ++m_count; }))
     {
-        m_name = std::move(name);
-        m_code = code;
-        m_times = times;
     }
+    ~ActivationCount() { m_form.activated().remove(m_id); }
+    ActivationCount(const ActivationCount&) = delete;
+    ActivationCount& operator=(const ActivationCount&) = delete;
 
-    std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path, mountlist::Sharing sharing) override
-    {
-        if (m_times > 0 && path == m_name) {
-            --m_times;
-            throw mountlist::IoError(m_code);
-        }
-        return PosixFileSystem::openForReading(path, sharing);
-    }
+    int count() const { return m_count; }
 
 private:
-    std::string m_name;
-    int m_code = 0;
-    int m_times = 0;
+    ui::Form& m_form;
+    int m_id;
+    int m_count = 0;
 };
 
 // The program started in a game folder: start-up steps 2 to 4 run in the
@@ -76,12 +72,12 @@ private:
 // box that comes up is recorded and dismissed.
 class Program {
 public:
-    explicit Program(const fixtures::TempFolder& folder,
-                     const std::function<void(FailingFileSystem&)>& plan = {})
+    // The disk's file layer, failing one operation where a plan says so.
+    explicit Program(const fixtures::TempFolder& folder, std::optional<mountlist::testing::FaultPlan> plan = {})
         : m_current(folder.path())
     {
         if (plan)
-            plan(fileSystem);
+            fileSystem.arm(*plan);
         Loaded = 0;
         CreateTamselWindows(application, fileSystem);
     }
@@ -107,8 +103,10 @@ public:
 private:
     fixtures::CurrentFolder m_current;
 
+    mountlist::NativeFileSystem m_disk;
+
 public:
-    FailingFileSystem fileSystem;
+    mountlist::testing::FaultyFileSystem fileSystem{m_disk};
     uitest::ModalDialogWatcher watcher;
     ui::Application application;
 };

@@ -1,6 +1,5 @@
 #include "TamselTestSupport.h"
 
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -82,9 +81,6 @@ void TestInformationWindow::layout()
     QCOMPARE(form.Image2->pictureSize(), (ui::Size{44, 35}));
     QCOMPARE(form.Image2->transparency(), ui::Picture::Transparency::Opaque);
     QVERIFY(form.Image2->isHidden());
-    QCOMPARE(window->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(ui::qt::widget(*form.Image1).focusPolicy(), Qt::NoFocus);
-    QCOMPARE(ui::qt::widget(*form.Image2).focusPolicy(), Qt::NoFocus);
 }
 
 void TestInformationWindow::opensModallyOverHiddenMainWindow()
@@ -164,12 +160,15 @@ void TestInformationWindow::leavingFromTheButtonKeepsItShown()
     makeFolder(folder);
     Program program(folder);
     QVERIFY(whileOpen(program, [&] {
+        // A click on the background does nothing, and takes no keyboard focus.
+        QTest::mouseClick(program.window2(), Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(program.form2().isVisible());
+        QCOMPARE(program.form2().focusElement(), nullptr);
         moveTo(program, QPoint(340, 200));
         QVERIFY(buttonShown(program));
         // The pointer leaves the window straight from the button: no move reaches
         // the background picture.
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(&ui::qt::widget(*program.form2().Image2), &leave);
         QCoreApplication::sendEvent(program.window2(), &leave);
         QVERIFY(buttonShown(program));
         // A later click on it still returns.
@@ -194,10 +193,9 @@ void TestInformationWindow::returnFromEveryPartOfTheButton()
     fixtures::TempFolder folder;
     makeFolder(folder);
     Program program(folder);
-    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
+    tamseltest::ActivationCount activations(program.form1());
     bool form1ShownBeforeClose = false;
-    QObject::connect(program.window1(), &ui::qt::FormWindow::activated, program.window1(),
-                     [&] { form1ShownBeforeClose = program.form2().isVisible(); });
+    program.form1().activated().add([&](ui::Form&) { form1ShownBeforeClose = program.form2().isVisible(); });
     QVERIFY(whileOpen(program, [&] {
         moveTo(program, QPoint(340, 200)); // shows the button
         moveTo(program, point);            // stays shown over its element
@@ -272,7 +270,7 @@ void TestInformationWindow::systemCloseBringsMainWindowBack()
     fixtures::TempFolder folder;
     makeFolder(folder);
     Program program(folder);
-    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
+    tamseltest::ActivationCount activations(program.form1());
     QVERIFY(whileOpen(program, [&] {
         moveTo(program, QPoint(340, 200));
         program.form2().close(); // as the window system's close command does

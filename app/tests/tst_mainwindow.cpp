@@ -1,7 +1,6 @@
 #include "TamselTestSupport.h"
 
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -27,6 +26,18 @@ void makeMixedFolder(const fixtures::TempFolder& folder)
     folder.write("music.pod", "not probed");
     folder.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
     folder.write("bad.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
+}
+
+// Opening the file fails once with the code, as a file held by another
+// program or one the player may not read does.
+mountlist::testing::FaultPlan openFails(const std::string& file, int code)
+{
+    mountlist::testing::FaultPlan plan;
+    plan.failAt = 1;
+    plan.code = code;
+    plan.ops = mountlist::testing::bit(mountlist::testing::Op::Open);
+    plan.path = file;
+    return plan;
 }
 
 // pod.ini with this count line and names, and a track archive for each of the
@@ -106,12 +117,8 @@ void TestMainWindow::layout()
         QCOMPARE(label->colour(), (ui::Colour{0, 255, 255}));
         QCOMPARE(label->font().pixelHeight, 19);
         QCOMPARE(label->font().weight == ui::FontWeight::Bold, label == form.Label3);
-        // What the window really paints with.
-        QCOMPARE(ui::qt::widget(*label).font().pixelSize(), 19);
-        QCOMPARE(ui::qt::widget(*label).font().bold(), label == form.Label3);
     }
     QCOMPARE(form.Mounts->font().pixelHeight, 12);
-    QCOMPARE(ui::qt::widget(*form.Mounts).font().pixelSize(), 12);
     QCOMPARE(decoded(form.Label1->text()), QStringLiteral("POD Files Mounted..."));
     QCOMPARE(decoded(form.Label7->text()), QStringLiteral("Total Pods Available..."));
     QCOMPARE(form.Label1->geometry().topLeft(), (ui::Point{8, 13}));
@@ -119,7 +126,7 @@ void TestMainWindow::layout()
     QCOMPARE(form.Label2->y(), 13);
     QCOMPARE(form.Label6->y(), 216);
     // The table lies above every picture and label.
-    QCOMPARE(window->childAt(tableRowPoint(1)), &ui::qt::widget(*form.Mounts));
+    QCOMPARE(form.elementAt(ui::qt::fromQt(tableRowPoint(1))), form.Mounts);
 }
 
 void TestMainWindow::startUpWithPodIni()
@@ -150,7 +157,7 @@ void TestMainWindow::startUpWithPodIni()
     QCOMPARE(decoded(program.form1().Label2->text()), QStringLiteral("3"));
     QCOMPARE(decoded(program.form1().Label6->text()), QStringLiteral("2"));
     QCOMPARE(program.table().currentRow(), 1);
-    QCOMPARE(program.window1()->focusWidget(), &ui::qt::widget(*program.form1().Mounts));
+    QVERIFY(program.form1().Mounts->hasFocus());
     QVERIFY(!program.form1().Image2->isHidden());
     QCOMPARE(program.table().fixedRowCount(), 1);
     QVERIFY(!program.application.terminated()); // the event loop would run
@@ -326,7 +333,7 @@ void TestMainWindow::saveOnReadOnlyPodIni()
     const std::string original = folder.read("pod.ini");
     const std::string podIni = (folder.path() / "pod.ini").string();
     QCOMPARE(::chmod(podIni.c_str(), 0444), 0);
-    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
+    tamseltest::ActivationCount activations(program.form1());
     program.table().setCell(0, 0, "marker"); // an activation would rewrite it
 
     QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
@@ -401,7 +408,7 @@ void TestMainWindow::loadErrorShowsBoxAndLoadsAgainOnReturn()
     QFETCH(QString, availableAfterStop);
     fixtures::TempFolder folder;
     makeMixedFolder(folder);
-    Program program(folder, [&](tamseltest::FailingFileSystem& fs) { fs.failOpening(failingFile, code); });
+    Program program(folder, openFails(failingFile, code));
 
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QCOMPARE(program.dialogs().front().caption, QStringLiteral("Tamsel Manager"));
@@ -448,7 +455,7 @@ void TestMainWindow::saveAfterStoppedLoad()
     fixtures::TempFolder folder;
     makeMixedFolder(folder);
     const std::string original = folder.read("pod.ini");
-    Program program(folder, [&](tamseltest::FailingFileSystem& fs) { fs.failOpening(failingFile, 5); });
+    Program program(folder, openFails(failingFile, 5));
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
     QCOMPARE(program.dialogs().size(), std::size_t(1));
@@ -464,7 +471,7 @@ void TestMainWindow::activationAfterReturnReloadsNothing()
     Program program(folder);
     doubleClickAt(program, tableRowPoint(4)); // b.pod on; current row 4
     const QStringList rows = program.rows();
-    QSignalSpy activations(program.window1(), &ui::qt::FormWindow::activated);
+    tamseltest::ActivationCount activations(program.form1());
 
     bool checkedInside = false;
     QTimer::singleShot(0, program.window2(), [&] {
@@ -516,7 +523,7 @@ void TestMainWindow::scrollBar()
     makeFolder(folder, "0", {}, archives);
     Program program(folder);
     QCOMPARE(program.table().rowCount(), entries + 1);
-    QCOMPARE(ui::qt::widget(program.table()).verticalScrollBar()->isVisible(), shown);
+    QCOMPARE(ui::qt::scrollBar(program.form1())->isVisible(), shown);
     QCOMPARE(program.table().cellRect(1, 2).width < 98, shown); // column 2 cut short
 }
 

@@ -1,6 +1,12 @@
-// Renders both windows to PNG files under the build folder (screenshots/), so
-// that they can be looked at, and checks a few pixels that must be right.
+// Renders both windows in the scenes of ScreenshotScenes.h and compares them,
+// pixel for pixel, with the pictures kept in app/tests/golden/: any change of
+// what the Qt build draws shows here. Each picture is also saved under the
+// build folder (screenshots/), so that it can be looked at.
+//
+// After a change of the look that is meant, TAMSEL_RECORD_SCREENSHOTS=1 writes
+// the kept pictures anew instead of comparing.
 
+#include "ScreenshotScenes.h"
 #include "TamselTestSupport.h"
 
 #include <QDir>
@@ -11,25 +17,51 @@ using tamseltest::tableRowPoint;
 
 namespace {
 
-void makeDemoFolder(const fixtures::TempFolder& folder)
-{
-    folder.write("pod.ini", fixtures::MakePodList("4", {"music.pod", "sound.pod", "alpine.pod", "gone.pod"}));
-    for (const char* required : {"music.pod", "sound.pod", "ui.pod"})
-        folder.write(required, "required");
-    const std::vector<std::pair<std::string, std::string>> tracks = {
-        {"alpine.pod", "Alpine Run"}, {"harbour.pod", "Harbour Loop"}, {"canyon.pod", "Red Canyon"},
-        {"dunes.pod", "Dune Sprint"}, {"glacier.pod", "Glacier Pass"}, {"quarry.pod", "Quarry Jump"},
-        {"forest.pod", "Forest Trail"},
-    };
-    for (const auto& [name, track] : tracks)
-        folder.write(name, fixtures::MakeTrackArchive(track));
-    folder.write("broken.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
-}
-
-QString screenshotPath(const char* name)
+QString savedPath(const QString& name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    return QStringLiteral(SCREENSHOT_DIR "/%1").arg(QString::fromLatin1(name));
+    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
+}
+
+QString goldenPath(const char* scene)
+{
+    return QStringLiteral(GOLDEN_DIR "/qt-%1.png").arg(QString::fromLatin1(scene));
+}
+
+// Compares a picture with the kept one of its scene; on a difference the
+// picture is saved beside the build's screenshots for a look.
+void compareWithGolden(const QImage& picture, const char* scene)
+{
+    const QImage shot = picture.convertToFormat(QImage::Format_RGB32);
+    QVERIFY(shot.save(savedPath(QString::fromLatin1(scene))));
+    if (qEnvironmentVariableIsSet("TAMSEL_RECORD_SCREENSHOTS")) {
+        QVERIFY(shot.save(goldenPath(scene)));
+        qInfo("Recorded %s", qPrintable(goldenPath(scene)));
+        return;
+    }
+    const QImage golden = QImage(goldenPath(scene)).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!golden.isNull(), qPrintable("no kept picture " + goldenPath(scene)));
+    QCOMPARE(shot.size(), golden.size());
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) != golden.pixel(x, y)) {
+                if (differing++ == 0)
+                    first = {x, y};
+            }
+        }
+    }
+    if (differing > 0) {
+        const QString actual = savedPath(QString::fromLatin1(scene) + "-differs");
+        shot.save(actual);
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ from %2, the first at (%3, %4); this run's picture: %5")
+                             .arg(differing)
+                             .arg(goldenPath(scene))
+                             .arg(first.x())
+                             .arg(first.y())
+                             .arg(actual)));
+    }
 }
 
 } // namespace
@@ -39,29 +71,38 @@ class TestScreenshots : public QObject {
 
 private slots:
     void mainWindow();
+    void mainWindowSmall();
     void informationWindow();
 };
 
+// The demo folder, a row toggled with a double-click: it stays current.
 void TestScreenshots::mainWindow()
 {
     fixtures::TempFolder folder;
-    makeDemoFolder(folder);
+    screenshots::makeDemoFolder(folder);
     Program program(folder);
-    QTest::mouseDClick(program.window1(), Qt::LeftButton, {}, tableRowPoint(5));
+    QTest::mouseDClick(program.window1(), Qt::LeftButton, {}, tableRowPoint(screenshots::ToggledRow));
     QVERIFY(QTest::qWaitForWindowExposed(program.window1()));
     const QImage image = program.window1()->grab().toImage();
     QCOMPARE(image.size(), QSize(394, 318));
-    QVERIFY(image.save(screenshotPath("main-window.png")));
-    qInfo("Saved %s", qPrintable(screenshotPath("main-window.png")));
-
-    QCOMPARE(image.pixelColor(tableRowPoint(0) + QPoint(180, 0)), QColor(0, 128, 128)); // header cell
-    QCOMPARE(image.pixelColor(tableRowPoint(3) + QPoint(180, 0)), QColor(192, 192, 192)); // data cell
+    compareWithGolden(image, screenshots::MainScene);
 }
 
+void TestScreenshots::mainWindowSmall()
+{
+    fixtures::TempFolder folder;
+    screenshots::makeSmallFolder(folder);
+    Program program(folder);
+    QVERIFY(QTest::qWaitForWindowExposed(program.window1()));
+    compareWithGolden(program.window1()->grab().toImage(), screenshots::SmallScene);
+}
+
+// The information window with the pointer over the return button, which has
+// shown itself.
 void TestScreenshots::informationWindow()
 {
     fixtures::TempFolder folder;
-    makeDemoFolder(folder);
+    screenshots::makeDemoFolder(folder);
     Program program(folder);
     QImage image;
     QTimer::singleShot(0, program.window2(), [&] {
@@ -71,8 +112,7 @@ void TestScreenshots::informationWindow()
     });
     QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
     QCOMPARE(image.size(), QSize(377, 234));
-    QVERIFY(image.save(screenshotPath("information-window.png")));
-    qInfo("Saved %s", qPrintable(screenshotPath("information-window.png")));
+    compareWithGolden(image, screenshots::InformationScene);
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -49,7 +49,7 @@ struct FaultPlan {
     // When not empty, only operations on this path, or on a file opened by
     // it, are counted and failed: a plan that names one file holds however
     // the operations on other files are ordered.
-    std::string path;
+    std::string path = {};
 };
 
 class FaultyFileSystem final : public FileSystemWrapper {

@@ -1,15 +1,19 @@
-// The Qt backend's application driver and the platform's free functions.
+// The Qt backend's application driver and the platform's services.
 
-#include "ui/Application.h"
-#include "ui/Drivers.h"
+#include "ui/Platform.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/QtMessageBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
-#include <QWidget>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QResource>
+#include <QScreen>
 
 #include <array>
+#include <map>
 
 namespace ui {
 namespace {
@@ -26,13 +30,12 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
-    void setTitle(const std::string& title) override
-    {
-        QGuiApplication::setApplicationDisplayName(qt::fromWindows1252(title));
-    }
-
     void run() override { QApplication::exec(); }
     void quit() override { QCoreApplication::exit(0); }
+    void post(std::function<void()> task) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    }
 
 private:
     // QApplication keeps references to its argc and argv for its whole life.
@@ -44,35 +47,86 @@ private:
 
 } // namespace
 
-std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(Application&, const char* programName)
+std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char* programName)
 {
     return std::make_unique<QtApplicationDriver>(programName);
 }
 
-void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& caption, const std::string& text)
+Rect platform::screenArea()
 {
-    qt::MessageBox box(kind, qt::fromWindows1252(caption), qt::fromWindows1252(text));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qt::fromQt(screen->geometry()) : Rect{};
+}
+
+void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& caption, const std::string& text,
+                                 WindowDriver*)
+{
+    // Modal over the whole application, as the classic toolkit's boxes are.
+    qt::MessageBox box(kind, qt::decoded(caption), qt::decoded(text));
     box.exec();
 }
 
-void platform::releaseMouseCapture()
+Size platform::textExtent(const Font& font, std::string_view text)
 {
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
+    const QFontMetrics metrics(qt::toQt(font));
+    return {metrics.horizontalAdvance(qt::decoded(text)), metrics.height()};
 }
 
-std::string platform::applicationName()
+Colour platform::systemColour(SystemColour colour)
 {
-    return QGuiApplication::applicationDisplayName().toLatin1().toStdString();
+    const QPalette palette = QApplication::palette();
+    switch (colour) {
+    case SystemColour::ButtonFace: return qt::fromQt(palette.color(QPalette::Button));
+    case SystemColour::WindowText: return qt::fromQt(palette.color(QPalette::WindowText));
+    case SystemColour::Highlight: return qt::fromQt(palette.color(QPalette::Highlight));
+    case SystemColour::HighlightedText: return qt::fromQt(palette.color(QPalette::HighlightedText));
+    // Qt's palettes have no sunken edge of two lines; these are the classic
+    // Windows colours of one, which the grid's flat scroll bar matches.
+    case SystemColour::EdgeShadow: return {128, 128, 128};
+    case SystemColour::EdgeHighlight: return {255, 255, 255};
+    case SystemColour::EdgeDarkShadow: return {64, 64, 64};
+    case SystemColour::EdgeLight: return {212, 208, 200};
+    }
+    return {};
 }
 
-std::optional<std::string> addFontResource(FontResource font)
+const CharacterSet& platform::characterSet()
 {
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/") + QString::fromLatin1(font.name));
+    // Linux has no system single-byte set of its own: the Western European one
+    // of Windows, in which the game's files are written.
+    return CharacterSet::windows1252();
+}
+
+std::string_view platform::resourceBytes(std::string_view name)
+{
+    // Qt may keep a resource compressed; the uncompressed bytes are kept here
+    // for the program's life.
+    static std::map<std::string, QByteArray, std::less<>> kept;
+    if (const auto found = kept.find(name); found != kept.end())
+        return {found->second.constData(), static_cast<std::size_t>(found->second.size())};
+    const QResource resource(QStringLiteral(":/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    if (!resource.isValid())
+        return {};
+    const QByteArray& bytes = kept.emplace(std::string(name), resource.uncompressedData()).first->second;
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+std::optional<std::string> platform::addFont(std::string_view fontFile)
+{
+    const int id = QFontDatabase::addApplicationFontFromData(
+        QByteArray(fontFile.data(), static_cast<qsizetype>(fontFile.size())));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         return std::nullopt;
-    return families.first().toLatin1().toStdString();
+    // A family name is ASCII in every font the program carries; the layer's
+    // character set holds it unchanged.
+    return families.first().toStdString();
+}
+
+std::string platform::programName()
+{
+    // The bytes the program was started by, as the system gave them.
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLocal8Bit().toStdString();
 }
 
 } // namespace ui

@@ -1,21 +1,18 @@
 #include "ui/qt/QtConversions.h"
 
-#include "ui/Windows1252.h"
+#include "ui/Platform.h"
 
 namespace ui::qt {
 
-QString fromWindows1252(std::string_view bytes)
+QString decoded(std::string_view bytes)
 {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes)
-        *out++ = QChar(windows1252CodePoint(static_cast<unsigned char>(byte)));
-    return text;
+    const std::u16string text = platform::characterSet().decode(bytes);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QFont toQt(const Font& font)
 {
-    QFont result(fromWindows1252(font.family));
+    QFont result(decoded(font.family));
     result.setPixelSize(font.pixelHeight);
     result.setBold(font.weight == FontWeight::Bold);
     return result;
@@ -46,6 +43,31 @@ MouseButton fromQt(Qt::MouseButton button)
     case Qt::RightButton: return MouseButton::Right;
     case Qt::MiddleButton: return MouseButton::Middle;
     default: return MouseButton::Other;
+    }
+}
+
+MouseButtons fromQt(Qt::MouseButtons buttons)
+{
+    MouseButtons held = MouseButtons::None;
+    if (buttons & Qt::LeftButton)
+        held = held | MouseButtons::Left;
+    if (buttons & Qt::RightButton)
+        held = held | MouseButtons::Right;
+    if (buttons & Qt::MiddleButton)
+        held = held | MouseButtons::Middle;
+    return held;
+}
+
+Key keyFromQt(int key)
+{
+    switch (key) {
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_PageUp: return Key::PageUp;
+    case Qt::Key_PageDown: return Key::PageDown;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_End: return Key::End;
+    default: return Key::Other;
     }
 }
 

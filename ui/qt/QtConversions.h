@@ -15,8 +15,8 @@
 
 namespace ui::qt {
 
-// Decodes Windows-1252 bytes for display; see ui/Windows1252.h.
-QString fromWindows1252(std::string_view bytes);
+// Decodes a text of the layer's for display, in the platform's character set.
+QString decoded(std::string_view bytes);
 
 inline QPoint toQt(Point p) { return {p.x, p.y}; }
 inline QSize toQt(Size s) { return {s.width, s.height}; }
@@ -30,5 +30,7 @@ inline Rect fromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()
 Colour fromQt(const QColor& c);
 ShiftState fromQt(Qt::KeyboardModifiers modifiers);
 MouseButton fromQt(Qt::MouseButton button);
+MouseButtons fromQt(Qt::MouseButtons buttons);
+Key keyFromQt(int key);
 
 } // namespace ui::qt

@@ -1,4 +1,8 @@
-// The string grid's behaviour without any toolkit: the same on every backend.
+// The string grid's layout and what a frame paints, without any toolkit. Its
+// answers to input are the table of GridInputCases.h, which every backend
+// replays through its own input path.
+
+#include "Printers.h"
 
 #include "ui/GridModel.h"
 
@@ -9,19 +13,12 @@
 
 namespace ui {
 
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "{" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << "}";
-}
-
 std::ostream& operator<<(std::ostream& out, const GridModel::PaintRows& rows)
 {
     return out << "{fixed " << rows.fixedRows << ", " << rows.first << " to " << rows.last << "}";
 }
 
 namespace {
-
-using Key = GridModel::Key;
 
 // The main window's table: 57, 207, 98 and 64 pixels, rows of 15, inner area
 // 365 x 176 (ten data rows below the header).
@@ -110,128 +107,6 @@ TEST(GridModel, ScrollBarOnlyWhileTheRowsDoNotFit)
         if (c.entries > 0) {
             EXPECT_EQ(grid.cellRect(1, 2).width < 98, c.shown) << c.entries << " entries: column 2 cut short";
         }
-    }
-}
-
-// One input of a sequence.
-struct Step {
-    enum Kind { Press, ShiftPress, Drag, Release, KeyPress, ShiftKey, ControlKey, Wheel, ScrollTo, SetCurrent };
-    Kind kind;
-    Point point{};
-    Key key = Key::Up;
-    int value = 0;
-};
-
-Step press(int screenRow) { return {Step::Press, rowPoint(screenRow)}; }
-Step shiftPress(int screenRow) { return {Step::ShiftPress, rowPoint(screenRow)}; }
-Step drag(Point point) { return {Step::Drag, point}; }
-Step release() { return {Step::Release}; }
-Step key(Key k) { return {Step::KeyPress, {}, k}; }
-Step shiftKey(Key k) { return {Step::ShiftKey, {}, k}; }
-Step controlKey(Key k) { return {Step::ControlKey, {}, k}; }
-Step wheel(int steps) { return {Step::Wheel, {}, Key::Up, steps}; }
-Step scrollTo(int value) { return {Step::ScrollTo, {}, Key::Up, value}; }
-Step setCurrent(int row) { return {Step::SetCurrent, {}, Key::Up, row}; }
-
-void run(GridModel& grid, const Step& step)
-{
-    switch (step.kind) {
-    case Step::Press: grid.press(step.point, false); break;
-    case Step::ShiftPress: grid.press(step.point, true); break;
-    case Step::Drag: grid.drag(step.point); break;
-    case Step::Release: grid.release(); break;
-    case Step::KeyPress: grid.key(step.key, false, false); break;
-    case Step::ShiftKey: grid.key(step.key, true, false); break;
-    case Step::ControlKey: grid.key(step.key, false, true); break;
-    case Step::Wheel: grid.wheel(step.value); break;
-    case Step::ScrollTo: grid.scrollTo(step.value); break;
-    case Step::SetCurrent: grid.setCurrentRow(step.value); break;
-    }
-}
-
-TEST(GridModel, SelectionAndScrolling)
-{
-    struct Case {
-        const char* name;
-        int rowCount;
-        std::vector<Step> steps;
-        int current;
-        int first;
-        int last;
-        int top;
-    };
-    const Point bottomBorder{100, 179};
-    const Point lastInnerLine{100, 178};
-    const Case cases[] = {
-        // Clicks.
-        {"click a data row", 5, {press(3), release()}, 3, 3, 3, 1},
-        {"click the last data row", 5, {press(4), release()}, 4, 4, 4, 1},
-        {"click the header changes nothing", 5, {setCurrent(2), press(0), release()}, 2, 2, 2, 1},
-        {"click below the rows changes nothing", 5, {setCurrent(2), press(7), release()}, 2, 2, 2, 1},
-        {"shift-click highlights, keeps current", 8, {press(2), release(), shiftPress(6), release()}, 2, 2, 6, 1},
-        {"shift-click above", 8, {press(2), release(), shiftPress(6), shiftPress(1)}, 2, 1, 2, 1},
-        {"plain click collapses the range", 8, {press(2), shiftPress(6), press(5)}, 5, 5, 5, 1},
-        // Drags.
-        {"drag keeps the start current", 8, {press(3), drag(rowPoint(5)), drag(rowPoint(6)), release()}, 3, 3, 6, 1},
-        {"drag sideways counts the height", 8, {press(3), drag({1000, rowPoint(5).y})}, 3, 3, 5, 1},
-        {"drag without a press does nothing", 8, {drag(rowPoint(6))}, 1, 1, 1, 1},
-        {"drag after release does nothing", 8, {press(3), release(), drag(rowPoint(6))}, 3, 3, 3, 1},
-        {"drag from the header does nothing", 8, {press(0), drag(rowPoint(6))}, 1, 1, 1, 1},
-        {"drag past the bottom scrolls", 31,
-         {press(2), drag(rowPoint(10)), drag(bottomBorder), drag(lastInnerLine)}, 2, 2, 12, 3},
-        {"drag back onto the header scrolls up", 31,
-         {press(2), drag(rowPoint(10)), drag(bottomBorder), drag(lastInnerLine), drag(rowPoint(0))}, 2, 2, 2, 2},
-        // Keys.
-        {"down", 5, {key(Key::Down), key(Key::Down)}, 3, 3, 3, 1},
-        {"up stops at row 1", 5, {setCurrent(2), key(Key::Up), key(Key::Up), key(Key::Up)}, 1, 1, 1, 1},
-        {"down stops at the last row", 5, {setCurrent(3), key(Key::Down), key(Key::Down)}, 4, 4, 4, 1},
-        {"shift down extends", 8, {setCurrent(2), shiftKey(Key::Down), shiftKey(Key::Down)}, 4, 2, 4, 1},
-        {"shift up extends", 8, {setCurrent(5), shiftKey(Key::Up)}, 4, 4, 5, 1},
-        {"page down", 40, {key(Key::PageDown)}, 11, 11, 11, 2},
-        {"page up", 40, {setCurrent(30), key(Key::PageUp)}, 20, 20, 20, 20},
-        {"home and end alone do nothing", 40, {setCurrent(5), key(Key::Home), key(Key::End)}, 5, 5, 5, 1},
-        {"control end", 31, {controlKey(Key::End)}, 30, 30, 30, 21},
-        {"control home", 31, {setCurrent(30), controlKey(Key::Home)}, 1, 1, 1, 1},
-        {"empty list stays on row 0", 1, {key(Key::Down), key(Key::Up)}, 0, 0, 0, 0},
-        // Wheel and scroll bar.
-        {"wheel towards the user moves down", 31, {wheel(-3)}, 4, 4, 4, 1},
-        {"wheel away stops at row 1", 31, {setCurrent(2), wheel(5)}, 1, 1, 1, 1},
-        {"scroll bar moves rows, not the current row", 31, {controlKey(Key::End), scrollTo(0)}, 30, 30, 30, 1},
-        {"scroll bar past its end", 31, {scrollTo(500)}, 1, 1, 1, 21},
-        {"click after scrolling", 31, {controlKey(Key::End), press(2)}, 22, 22, 22, 21},
-    };
-    for (const Case& c : cases) {
-        GridModel grid = mainWindowGrid(c.rowCount);
-        for (const Step& step : c.steps)
-            run(grid, step);
-        EXPECT_EQ(grid.currentRow(), c.current) << c.name;
-        EXPECT_EQ(grid.selectedRows(), std::make_pair(c.first, c.last)) << c.name;
-        EXPECT_EQ(grid.topRow(), c.top) << c.name;
-    }
-}
-
-TEST(GridModel, DoubleClickAnywhereInTheCellArea)
-{
-    struct Case {
-        const char* name;
-        int rowCount;
-        Point point;
-        bool raised;
-    };
-    const Case cases[] = {
-        {"data row", 5, rowPoint(3), true},
-        {"header row", 5, rowPoint(0), true},
-        {"below the last row", 5, rowPoint(8), true},
-        {"empty list, below", 1, rowPoint(5), true},
-        {"left border", 5, {1, 40}, false},
-        {"scroll bar", 40, {360, 40}, false},
-    };
-    for (const Case& c : cases) {
-        GridModel grid = mainWindowGrid(c.rowCount);
-        grid.setCurrentRow(2);
-        const int current = grid.currentRow();
-        EXPECT_EQ(grid.doubleClickRaised(c.point), c.raised) << c.name;
-        EXPECT_EQ(grid.currentRow(), current) << c.name;
     }
 }
 

@@ -39,16 +39,16 @@ inline char* toString(const Colour& c)
 
 namespace uitest {
 
-// A text of the layer's (Windows-1252 bytes) as it is shown.
+// A text of the layer's as it is shown.
 inline QString decoded(const std::string& bytes)
 {
-    return ui::qt::fromWindows1252(bytes);
+    return ui::qt::decoded(bytes);
 }
 
 // The Qt window of a form, where a user's input arrives.
 inline ui::qt::FormWindow* window(const ui::Form& form)
 {
-    return &ui::qt::widget(form);
+    return &ui::qt::window(form);
 }
 
 } // namespace uitest

@@ -1,39 +1,40 @@
 // The Win32 backend's application driver, the application's window and the
-// platform's free functions.
+// platform's services.
 
 #include "ui/win32/Win32Application.h"
 
 #include "ui/Application.h"
-#include "ui/Drivers.h"
 #include "ui/Form.h"
+#include "ui/Platform.h"
 #include "ui/win32/Win32Conversions.h"
-#include "ui/win32/Win32Form.h"
+#include "ui/win32/Win32Fonts.h"
 #include "ui/win32/Win32Resources.h"
 #include "ui/win32/Win32Window.h"
+#include "ui/win32/Win32WindowClass.h"
 
 #include <memory>
-#include <vector>
+#include <utility>
 
 namespace ui {
 namespace win32 {
 namespace {
 
+// Wakes the application window to run the first posted task.
+constexpr UINT RunPostedTasks = WM_APP + 1;
+
 ApplicationWindow* s_applicationWindow = nullptr;
-// The program's name until a title is set, then the title: the caption of an
-// error box shown with no Application.
-std::string s_applicationName;
 
 const wchar_t* applicationClass()
 {
     // The program's icon (resource 1 of the executable) goes to its task-bar
     // button; the test programs have none.
     static const wchar_t* name = registerWindowClass(L"TamselApplication", windowProcedure<ApplicationWindow>, 0,
-                                                     nullptr, LoadIconW(moduleInstance(), MAKEINTRESOURCEW(1)));
+                                                     LoadIconW(moduleInstance(), MAKEINTRESOURCEW(1)));
     return name;
 }
 
 // The name of the running executable, without folder and extension, in the
-// code page of the layer's texts.
+// layer's character set.
 std::string moduleName()
 {
     wchar_t path[MAX_PATH] = L"";
@@ -44,35 +45,14 @@ std::string moduleName()
     if (const auto dot = name.rfind(L'.'); dot != std::wstring::npos)
         name.erase(dot);
     std::string bytes(name.size() * 2 + 1, '\0');
-    const int written = WideCharToMultiByte(1252, 0, name.c_str(), static_cast<int>(name.size()), bytes.data(),
-                                            static_cast<int>(bytes.size()), nullptr, nullptr);
+    const int written = WideCharToMultiByte(LayerCodePage, 0, name.c_str(), static_cast<int>(name.size()),
+                                            bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
     bytes.resize(static_cast<std::size_t>(written > 0 ? written : 0));
     return bytes;
 }
 
-std::string baseName(std::string path)
-{
-    if (const auto slash = path.find_last_of("\\/"); slash != std::string::npos)
-        path.erase(0, slash + 1);
-    if (path.size() > 4 && (path.ends_with(".exe") || path.ends_with(".EXE")))
-        path.resize(path.size() - 4);
-    return path;
-}
-
 class Win32ApplicationDriver : public ApplicationDriver {
 public:
-    explicit Win32ApplicationDriver(const char* programName)
-    {
-        s_applicationName = programName ? baseName(programName) : moduleName();
-        m_window.setTitle(fromWindows1252(s_applicationName));
-    }
-
-    void setTitle(const std::string& title) override
-    {
-        s_applicationName = title;
-        m_window.setTitle(fromWindows1252(title));
-    }
-
     void run() override
     {
         MSG message;
@@ -83,28 +63,11 @@ public:
     }
 
     void quit() override { PostQuitMessage(0); }
+    void post(std::function<void()> task) override { m_window.post(std::move(task)); }
 
 private:
     ApplicationWindow m_window;
 };
-
-// Fonts the program registered, given back when it ends.
-class RegisteredFont {
-public:
-    explicit RegisteredFont(HANDLE handle) : m_handle(handle) {}
-    ~RegisteredFont() { RemoveFontMemResourceEx(m_handle); }
-    RegisteredFont(const RegisteredFont&) = delete;
-    RegisteredFont& operator=(const RegisteredFont&) = delete;
-
-private:
-    HANDLE m_handle;
-};
-
-std::vector<std::unique_ptr<RegisteredFont>>& registeredFonts()
-{
-    static std::vector<std::unique_ptr<RegisteredFont>> fonts;
-    return fonts;
-}
 
 } // namespace
 
@@ -113,7 +76,7 @@ HINSTANCE moduleInstance()
     return GetModuleHandleW(nullptr);
 }
 
-const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background, HICON icon)
+const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -122,7 +85,6 @@ const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT 
     windowClass.hInstance = moduleInstance();
     windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
     RegisterClassExW(&windowClass);
     return name;
@@ -152,9 +114,18 @@ void ApplicationWindow::show()
         ShowWindow(handle(), SW_SHOWNOACTIVATE);
 }
 
+void ApplicationWindow::post(std::function<void()> task)
+{
+    m_tasks.push_back(std::move(task));
+    PostMessageW(handle(), RunPostedTasks, 0, 0);
+}
+
 LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case RunPostedTasks:
+        onRunTasks();
+        return 0;
     case WM_CLOSE:
         onClose();
         return 0;
@@ -167,6 +138,18 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return DefWindowProcW(handle(), message, wParam, lParam);
+}
+
+void ApplicationWindow::onRunTasks()
+{
+    // One message a task, so that a task runs after the messages posted
+    // before it, a task posted by a task among them. It is taken before it
+    // runs: one that runs a modal loop lets the loop run the later ones.
+    if (m_tasks.empty())
+        return;
+    const std::function<void()> task = std::move(m_tasks.front());
+    m_tasks.pop_front();
+    Application::dispatch(task);
 }
 
 void ApplicationWindow::onClose()
@@ -182,7 +165,7 @@ void ApplicationWindow::onSetFocus()
     Application* application = Application::instance();
     Form* active = application ? application->activeForm() : nullptr;
     if (active && active->isVisible())
-        SetFocus(static_cast<Win32FormDriver&>(active->driver()).handle());
+        SetFocus(static_cast<Win32Window&>(active->driver()).handle());
 }
 
 TaskWindowsDisabled::TaskWindowsDisabled(HWND except)
@@ -216,46 +199,69 @@ TaskWindowsDisabled::~TaskWindowsDisabled()
 
 } // namespace win32
 
-std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(Application&, const char* programName)
+std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char*)
 {
-    return std::make_unique<win32::Win32ApplicationDriver>(programName);
+    // The program's name needs no window: the forms name the application's
+    // window when they are shown, which is when its button appears.
+    return std::make_unique<win32::Win32ApplicationDriver>();
 }
 
-void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& caption, const std::string& text)
+Rect platform::screenArea()
 {
-    // Owned by the layer's active form, modal over every window of the program.
-    Application* application = Application::instance();
-    Form* active = application ? application->activeForm() : nullptr;
-    HWND owner = active && active->isVisible() ? static_cast<win32::Win32FormDriver&>(active->driver()).handle()
-                                               : nullptr;
-    const win32::TaskWindowsDisabled others(owner);
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& caption, const std::string& text,
+                                 WindowDriver* owner)
+{
+    // Modal over every window of the program, owned by the given one.
+    HWND ownerWindow = owner ? static_cast<win32::Win32Window*>(owner)->handle() : nullptr;
+    const win32::TaskWindowsDisabled others(ownerWindow);
     const UINT icon = kind == MessageDialog::Kind::Error ? MB_ICONSTOP : MB_ICONINFORMATION;
-    MessageBoxW(owner, win32::fromWindows1252(text).c_str(), win32::fromWindows1252(caption).c_str(),
-                MB_OK | icon | MB_SETFOREGROUND | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    MessageBoxW(ownerWindow, win32::decoded(text).c_str(), win32::decoded(caption).c_str(),
+                MB_OK | icon | MB_SETFOREGROUND | (ownerWindow ? MB_APPLMODAL : MB_TASKMODAL));
 }
 
-void platform::releaseMouseCapture()
+Size platform::textExtent(const Font& font, std::string_view text)
 {
-    ReleaseCapture();
+    return win32::textExtent(font, text);
 }
 
-std::string platform::applicationName()
+Colour platform::systemColour(SystemColour colour)
 {
-    return win32::s_applicationName.empty() ? win32::moduleName() : win32::s_applicationName;
+    int index = COLOR_BTNFACE;
+    switch (colour) {
+    case SystemColour::ButtonFace: index = COLOR_BTNFACE; break;
+    case SystemColour::WindowText: index = COLOR_WINDOWTEXT; break;
+    case SystemColour::Highlight: index = COLOR_HIGHLIGHT; break;
+    case SystemColour::HighlightedText: index = COLOR_HIGHLIGHTTEXT; break;
+    case SystemColour::EdgeShadow: index = COLOR_BTNSHADOW; break;
+    case SystemColour::EdgeHighlight: index = COLOR_BTNHIGHLIGHT; break;
+    case SystemColour::EdgeDarkShadow: index = COLOR_3DDKSHADOW; break;
+    case SystemColour::EdgeLight: index = COLOR_3DLIGHT; break;
+    }
+    return win32::fromColorRef(GetSysColor(index));
 }
 
-std::optional<std::string> addFontResource(FontResource font)
+const CharacterSet& platform::characterSet()
 {
-    const std::string_view bytes = win32::resourceBytes(font.name);
-    if (bytes.empty())
-        return std::nullopt;
-    DWORD faces = 0;
-    HANDLE handle = AddFontMemResourceEx(const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), nullptr,
-                                         &faces);
-    if (!handle)
-        return std::nullopt;
-    win32::registeredFonts().push_back(std::make_unique<win32::RegisteredFont>(handle));
-    return win32::fontFamilyName(bytes);
+    static const CharacterSet set(win32::codePageTable(win32::LayerCodePage));
+    return set;
+}
+
+std::string_view platform::resourceBytes(std::string_view name)
+{
+    return win32::resourceBytes(name);
+}
+
+std::optional<std::string> platform::addFont(std::string_view fontFile)
+{
+    return win32::registerFont(fontFile);
+}
+
+std::string platform::programName()
+{
+    return win32::moduleName();
 }
 
 } // namespace ui

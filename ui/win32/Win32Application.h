@@ -4,18 +4,22 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ui::win32 {
 
 // The application's own window (VCL's TApplication.Handle). It has no area, so
-// it is never seen, but it is shown, unowned and named after the application
-// title, so that the task bar holds one button for the program whichever form
-// is up; every form is owned by it, and owned windows get no button of their
-// own. The button's Close closes the main form; taking the button passes the
-// focus on to the layer's active form. None of this is an activation of the
-// layer.
+// it is never seen, but it is shown, unowned and named as the forms are, so
+// that the task bar holds one button for the program whichever form is up;
+// every form is owned by it, and owned windows get no button of their own.
+// The button's Close closes the main form; taking the button passes the focus
+// on to the layer's active form. None of this is an activation of the layer.
+//
+// It also runs the tasks posted to the event loop, each after what the loop
+// is handling when it is posted.
 class ApplicationWindow {
 public:
     ApplicationWindow();
@@ -27,6 +31,7 @@ public:
     void setTitle(const std::wstring& title);
     // Puts the button on the task bar, when the first form is shown.
     void show();
+    void post(std::function<void()> task);
 
     void attach(HWND window) { m_window.reset(window); }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -34,8 +39,10 @@ public:
 private:
     void onClose();
     void onSetFocus();
+    void onRunTasks();
 
     Window m_window;
+    std::deque<std::function<void()>> m_tasks;
 };
 
 // While it lives, the thread's other enabled, visible top-level windows are

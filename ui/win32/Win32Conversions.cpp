@@ -1,17 +1,29 @@
 #include "ui/win32/Win32Conversions.h"
 
+#include "ui/Platform.h"
+
 #include <windowsx.h>
 
 namespace ui::win32 {
 
-std::wstring fromWindows1252(std::string_view bytes)
+CharacterSet::Table codePageTable(UINT codePage)
 {
-    if (bytes.empty())
-        return {};
-    const int length = MultiByteToWideChar(1252, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(1252, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    return text;
+    CharacterSet::Table table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte) {
+        const char single = static_cast<char>(byte);
+        wchar_t wide = 0;
+        // A byte the code page cannot decode stands for itself.
+        if (MultiByteToWideChar(codePage, 0, &single, 1, &wide, 1) != 1)
+            wide = static_cast<wchar_t>(byte);
+        table[byte] = static_cast<char16_t>(wide);
+    }
+    return table;
+}
+
+std::wstring decoded(std::string_view bytes)
+{
+    const std::u16string text = platform::characterSet().decode(bytes);
+    return {text.begin(), text.end()};
 }
 
 Point mousePosition(LPARAM lParam)
@@ -19,41 +31,62 @@ Point mousePosition(LPARAM lParam)
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
-ShiftState mouseShiftState(WPARAM wParam)
+ShiftState mouseShiftState(WPARAM keys)
 {
     ShiftState state = ShiftState::None;
-    if (wParam & MK_SHIFT)
+    if (keys & MK_SHIFT)
         state = state | ShiftState::Shift;
-    if (wParam & MK_CONTROL)
+    if (keys & MK_CONTROL)
         state = state | ShiftState::Control;
     if (GetKeyState(VK_MENU) < 0)
         state = state | ShiftState::Alt;
     return state;
+}
+
+MouseButton buttonOf(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP: return MouseButton::Left;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP: return MouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP: return MouseButton::Middle;
+    default: return MouseButton::Other;
+    }
+}
+
+MouseButtons heldButtons(WPARAM keys)
+{
+    MouseButtons held = MouseButtons::None;
+    if (keys & MK_LBUTTON)
+        held = held | MouseButtons::Left;
+    if (keys & MK_RBUTTON)
+        held = held | MouseButtons::Right;
+    if (keys & MK_MBUTTON)
+        held = held | MouseButtons::Middle;
+    return held;
 }
 
 ShiftState keyboardShiftState()
 {
-    ShiftState state = ShiftState::None;
-    if (GetKeyState(VK_SHIFT) < 0)
-        state = state | ShiftState::Shift;
-    if (GetKeyState(VK_CONTROL) < 0)
-        state = state | ShiftState::Control;
-    if (GetKeyState(VK_MENU) < 0)
-        state = state | ShiftState::Alt;
-    return state;
+    return mouseShiftState((GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0));
 }
 
-FontObject makeFont(const Font& font)
+Key keyOf(WPARAM virtualKey)
 {
-    LOGFONTW description{};
-    description.lfHeight = -font.pixelHeight;
-    description.lfWeight = font.weight == FontWeight::Bold ? FW_BOLD : FW_NORMAL;
-    description.lfCharSet = DEFAULT_CHARSET;
-    description.lfOutPrecision = OUT_TT_PRECIS;
-    description.lfQuality = ANTIALIASED_QUALITY;
-    const std::wstring family = fromWindows1252(font.family);
-    family.copy(description.lfFaceName, LF_FACESIZE - 1);
-    return FontObject(CreateFontIndirectW(&description));
+    switch (virtualKey) {
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case VK_PRIOR: return Key::PageUp;
+    case VK_NEXT: return Key::PageDown;
+    case VK_HOME: return Key::Home;
+    case VK_END: return Key::End;
+    default: return Key::Other;
+    }
 }
 
 } // namespace ui::win32

@@ -2,8 +2,8 @@
 
 // Between the layer's own types and Win32's, in one place for the Win32 backend.
 
+#include "ui/CharacterSet.h"
 #include "ui/Geometry.h"
-#include "ui/win32/Win32Handles.h"
 
 #include <windows.h>
 
@@ -12,23 +12,33 @@
 
 namespace ui::win32 {
 
-// Decodes Windows-1252 bytes for display; see ui/Windows1252.h. Nothing is ever
-// encoded back.
-std::wstring fromWindows1252(std::string_view bytes);
+// The code page of the layer's texts. Windows-1252 for now; taking the
+// system's ANSI code page instead changes this constant alone.
+inline constexpr UINT LayerCodePage = 1252;
+
+// Every byte's code point in a single-byte code page, as the system decodes it.
+CharacterSet::Table codePageTable(UINT codePage);
+
+// Decodes a text of the layer's for display, in the platform's character set.
+// Nothing is ever encoded back.
+std::wstring decoded(std::string_view bytes);
 
 inline COLORREF toColorRef(Colour c) { return RGB(c.red, c.green, c.blue); }
 inline Colour fromColorRef(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 inline RECT toRect(const Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
 inline Rect fromRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
 // The position of a mouse message, from its lParam.
 Point mousePosition(LPARAM lParam);
-// The modifiers of a mouse message, from its wParam (Alt from the keyboard).
-ShiftState mouseShiftState(WPARAM wParam);
+// The modifiers of a mouse message, from its key flags (Alt from the keyboard).
+ShiftState mouseShiftState(WPARAM keys);
+// The button of a press, double-click or release message.
+MouseButton buttonOf(UINT message);
+// The buttons held, from a mouse message's key flags.
+MouseButtons heldButtons(WPARAM keys);
 // The modifiers held now, for keyboard messages.
 ShiftState keyboardShiftState();
-
-// A GDI font of the layer's font: the character height in pixels (a negative
-// lfHeight), smoothed in grey like the Qt build's text.
-FontObject makeFont(const Font& font);
+// The layer's key of a virtual key; Key::Other for all the layer does not answer.
+Key keyOf(WPARAM virtualKey);
 
 } // namespace ui::win32

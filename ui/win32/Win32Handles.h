@@ -41,7 +41,6 @@ private:
 
 using Bitmap = GdiObject<HBITMAP>;
 using FontObject = GdiObject<HFONT>;
-using Brush = GdiObject<HBRUSH>;
 
 // A window this backend created, destroyed with it.
 class Window {
@@ -114,20 +113,6 @@ public:
 private:
     HDC m_dc;
     HGDIOBJ m_previous;
-};
-
-// The device context's state (clip region, origin, colours) restored at the end
-// of the scope.
-class SavedContext {
-public:
-    explicit SavedContext(HDC dc) : m_dc(dc), m_saved(SaveDC(dc)) {}
-    ~SavedContext() { RestoreDC(m_dc, m_saved); }
-    SavedContext(const SavedContext&) = delete;
-    SavedContext& operator=(const SavedContext&) = delete;
-
-private:
-    HDC m_dc;
-    int m_saved;
 };
 
 // An off-screen bitmap as large as the area to paint; painting goes to it and

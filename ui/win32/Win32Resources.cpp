@@ -1,6 +1,6 @@
 #include "ui/win32/Win32Resources.h"
 
-#include "ui/win32/Win32Window.h"
+#include "ui/win32/Win32WindowClass.h"
 
 #include <windows.h>
 

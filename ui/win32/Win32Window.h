@@ -1,40 +1,76 @@
 #pragma once
 
-// What every window class of the backend shares: one window procedure per
-// class, which finds the object behind the window and hands it the message
-// through the layer's dispatch point, so that nothing thrown while handling a
-// message ever crosses the Win32 message loop.
-
-#include "ui/Application.h"
+#include "ui/Platform.h"
+#include "ui/win32/Win32Application.h"
+#include "ui/win32/Win32Handles.h"
 
 #include <windows.h>
 
+#include <optional>
+#include <vector>
+
 namespace ui::win32 {
 
-// Owner must offer attach(HWND), called once at WM_NCCREATE, and
-// LRESULT handleMessage(UINT, WPARAM, LPARAM). The owner is passed as the
-// creation parameter of CreateWindowExW.
-template <typename Owner>
-LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* owner = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-        owner->attach(window);
-    }
-    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!owner)
-        return DefWindowProcW(window, message, wParam, lParam);
-    // What a failed handler leaves behind is answered as "not handled".
-    LRESULT result = 0;
-    Application::dispatch([&] { result = owner->handleMessage(message, wParam, lParam); });
-    return result;
-}
+class Win32ScrollBar;
 
-// Registers a window class of this module once; returns its name.
-const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background,
-                                   HICON icon = nullptr);
+// A form's window: a borderless popup of the client size, owned by the
+// application's window so that the task bar shows the application, not the
+// form. It hands what the window system reports to its client, normalised:
+// client coordinates, the held buttons with every move, the second press of
+// a double-click (CS_DBLCLKS) as such, the wheel's raw delta, the layer's
+// keys. Its paints go through an off-screen buffer to the layer's painter.
+// The only child windows are the scroll bar controls it makes.
+class Win32Window : public WindowDriver {
+public:
+    Win32Window(WindowClient& client, Size size);
+    ~Win32Window() override;
 
-HINSTANCE moduleInstance();
+    HWND handle() const { return m_window.get(); }
+    // The scroll bar controls on the window, first made first.
+    const std::vector<Win32ScrollBar*>& scrollBars() const { return m_scrollBars; }
+
+    // The window on the screen and in the task bar's eyes.
+    void setTitle(const std::string& title) override;
+    void move(Point position) override;
+    void setVisible(bool visible) override;
+    void invalidate(const Rect& area) override;
+    std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
+
+    // Input.
+    void setFocus() override;
+    void setMouseCapture(bool captured) override;
+
+    // Modality: the other windows disabled, a message loop of its own.
+    void setModal(bool modal) override;
+    void runModalLoop() override;
+    void exitModalLoop() override;
+
+    void attach(HWND window) { m_window.reset(window); }
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    friend class Win32ScrollBar;
+
+    void onPaint();
+    void onPrintClient(HDC dc);
+    void paintClient(HDC dc, const Rect& area);
+    void onButtonDown(UINT message, WPARAM keys, LPARAM position);
+    void onButtonUp(UINT message, WPARAM keys, LPARAM position);
+    void onMouseMove(WPARAM keys, LPARAM position);
+    void onMouseWheel(WPARAM wParam, LPARAM screenPosition);
+    bool onKeyDown(WPARAM virtualKey);
+    void onCaptureChanged();
+    void onVerticalScroll(WPARAM request, HWND control);
+    HBRUSH scrollBarTrack() const;
+    void onClose();
+
+    WindowClient& m_client;
+    Window m_window;
+    std::vector<Win32ScrollBar*> m_scrollBars;
+    std::optional<TaskWindowsDisabled> m_otherWindowsDisabled;
+    bool m_releasingCapture = false;
+    bool m_inModalLoop = false;
+    bool m_exitModalLoop = false;
+};
 
 } // namespace ui::win32

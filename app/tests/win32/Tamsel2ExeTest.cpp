@@ -3,6 +3,8 @@
 // missing-file message, a double-click in the table, the OK button, and what
 // the program leaves on disk and returns.
 
+#include "Tamsel2Run.h"
+
 #include "fixtures/Fixtures.h"
 
 #include <windows.h>
@@ -19,106 +21,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The build names the program by its path on the building machine, which
-// Wine shows as drive Z:.
-std::wstring programPath()
-{
-    std::wstring path = L"Z:";
-    for (const char c : std::string_view(TAMSEL2_PATH))
-        path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
-    return path;
-}
-
-std::wstring windowText(HWND window)
-{
-    wchar_t text[512] = L"";
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-std::wstring classOf(HWND window)
-{
-    wchar_t name[64] = L"";
-    GetClassNameW(window, name, 64);
-    return name;
-}
+using tamseltest::classOf;
+using tamseltest::Tamsel2Run;
+using tamseltest::windowText;
 
 LPARAM at(int x, int y)
 {
     return MAKELPARAM(x, y);
 }
-
-// One run of the program, ended when the object goes if it has not ended.
-class Tamsel2Run {
-public:
-    explicit Tamsel2Run(const std::filesystem::path& gameFolder)
-    {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring commandLine = L"Tamsel2.exe";
-        const std::wstring program = programPath();
-        m_started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   gameFolder.wstring().c_str(), &startup, &m_process);
-    }
-    ~Tamsel2Run()
-    {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(m_process.hProcess, 99);
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-
-    bool started() const { return m_started; }
-
-    // The shown top-level window of the program of this class (and title).
-    HWND waitForWindow(const wchar_t* className, const wchar_t* title = nullptr)
-    {
-        for (auto waited = 0ms; waited < 30s; waited += 50ms) {
-            m_wanted = {className, title, nullptr};
-            EnumWindows(
-                [](HWND window, LPARAM context) -> BOOL {
-                    auto* self = reinterpret_cast<Tamsel2Run*>(context);
-                    DWORD process = 0;
-                    GetWindowThreadProcessId(window, &process);
-                    if (process != self->m_process.dwProcessId || !IsWindowVisible(window)
-                        || classOf(window) != self->m_wanted.className
-                        || (self->m_wanted.title && windowText(window) != self->m_wanted.title))
-                        return TRUE;
-                    self->m_wanted.found = window;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(this));
-            if (m_wanted.found)
-                return m_wanted.found;
-            if (WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
-                return nullptr;
-        }
-        return nullptr;
-    }
-
-    std::optional<DWORD> waitForExit()
-    {
-        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
-            return std::nullopt;
-        DWORD code = 0;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-
-private:
-    struct Wanted {
-        const wchar_t* className;
-        const wchar_t* title;
-        HWND found;
-    };
-
-    PROCESS_INFORMATION m_process{};
-    bool m_started = false;
-    Wanted m_wanted{};
-};
 
 // What the box says, from its static texts.
 std::wstring boxText(HWND box)
@@ -141,21 +51,43 @@ void pressKey(HWND box, WPARAM key)
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-// A double-click on a row of the table: the table's cell area starts inside
-// its 2-pixel edge, and every row takes 16 pixels with its line.
-void doubleClickRow(HWND table, int row)
+// Both windows go by the application title; their sizes tell them apart.
+HWND form(Tamsel2Run& run, int width, int height)
 {
-    const LPARAM point = at(30, row * 16 + 7);
-    PostMessageW(table, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    PostMessageW(table, WM_LBUTTONUP, 0, point);
-    PostMessageW(table, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
-    PostMessageW(table, WM_LBUTTONUP, 0, point);
+    return run.waitForWindow([&](HWND window) {
+        RECT place;
+        GetWindowRect(window, &place);
+        return classOf(window) == L"TamselForm" && windowText(window) == L"Tamsel Manager"
+            && place.right - place.left == width && place.bottom - place.top == height;
+    });
 }
 
-void pressOk(HWND mainWindow)
+HWND mainWindow(Tamsel2Run& run)
 {
-    PostMessageW(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at(345, 262));
-    PostMessageW(mainWindow, WM_LBUTTONUP, 0, at(345, 262));
+    return form(run, 394, 318);
+}
+
+HWND informationWindow(Tamsel2Run& run)
+{
+    return form(run, 377, 234);
+}
+
+// A double-click on a row of the table, which the main window paints at
+// (8, 33): its cell area starts inside its 2-pixel edge, and every row takes
+// 16 pixels with its line.
+void doubleClickRow(HWND main, int row)
+{
+    const LPARAM point = at(8 + 2 + 30, 33 + 2 + row * 16 + 7);
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(main, WM_LBUTTONUP, 0, point);
+    PostMessageW(main, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+    PostMessageW(main, WM_LBUTTONUP, 0, point);
+}
+
+void pressOk(HWND main)
+{
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(345, 262));
+    PostMessageW(main, WM_LBUTTONUP, 0, at(345, 262));
 }
 
 TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
@@ -180,7 +112,7 @@ TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(boxText(box), L"Pod.ini not found, Put Tamsel2.exe in your Zarn Folder.");
         // The main window stands behind it, already shown.
-        EXPECT_NE(run.waitForWindow(L"TamselForm", L"Zarn Pod Manager"), nullptr);
+        EXPECT_NE(mainWindow(run), nullptr);
         pressKey(box, c.key);
         EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
         EXPECT_EQ(game.entries(), before);
@@ -212,13 +144,11 @@ TEST(Tamsel2Exe, DoubleClicksToggleRowsAndOkWritesTheList)
 
         Tamsel2Run run(game.path());
         ASSERT_TRUE(run.started());
-        HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
-        ASSERT_NE(mainWindow, nullptr);
-        HWND table = FindWindowExW(mainWindow, nullptr, L"TamselStringGrid", nullptr);
-        ASSERT_NE(table, nullptr);
+        HWND main = mainWindow(run);
+        ASSERT_NE(main, nullptr);
         for (const int row : c.doubleClickedRows)
-            doubleClickRow(table, row);
-        pressOk(mainWindow);
+            doubleClickRow(main, row);
+        pressOk(main);
         EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
         EXPECT_EQ(game.read("pod.ini"), c.written);
     }
@@ -236,23 +166,22 @@ TEST(Tamsel2Exe, InformationWindowAndBackKeepsTheList)
 
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());
-    HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
-    ASSERT_NE(mainWindow, nullptr);
-    doubleClickRow(FindWindowExW(mainWindow, nullptr, L"TamselStringGrid", nullptr), 2);
-    PostMessageW(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at(368, 16));
-    PostMessageW(mainWindow, WM_LBUTTONUP, 0, at(368, 16));
+    HWND main = mainWindow(run);
+    ASSERT_NE(main, nullptr);
+    doubleClickRow(main, 2);
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(368, 16));
+    PostMessageW(main, WM_LBUTTONUP, 0, at(368, 16));
 
-    // The information window has no caption of its own: it goes by the title.
-    HWND information = run.waitForWindow(L"TamselForm", L"Tamsel Manager");
+    HWND information = informationWindow(run);
     ASSERT_NE(information, nullptr);
-    EXPECT_FALSE(IsWindowVisible(mainWindow));
+    EXPECT_FALSE(IsWindowVisible(main));
     PostMessageW(information, WM_MOUSEMOVE, 0, at(340, 200));
     PostMessageW(information, WM_LBUTTONDOWN, MK_LBUTTON, at(340, 200));
     PostMessageW(information, WM_LBUTTONUP, 0, at(340, 200));
-    ASSERT_EQ(run.waitForWindow(L"TamselForm", L"Zarn Pod Manager"), mainWindow);
+    ASSERT_EQ(mainWindow(run), main);
     EXPECT_FALSE(IsWindowVisible(information));
 
-    pressOk(mainWindow);
+    pressOk(main);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(game.read("pod.ini"), "1\r\nalpha.pod\r\n");
 }
@@ -277,8 +206,7 @@ TEST(Tamsel2Exe, ErrorOfTheLoadInTheErrorBoxThenTheTaskBarsCloseEndsIt)
     EXPECT_EQ(boxText(box), L"I/O error 32.");
     CloseHandle(held);
     pressKey(box, VK_RETURN);
-    HWND mainWindow = run.waitForWindow(L"TamselForm", L"Zarn Pod Manager");
-    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_NE(mainWindow(run), nullptr);
     HWND application = run.waitForWindow(L"TamselApplication", L"Tamsel Manager");
     ASSERT_NE(application, nullptr);
     PostMessageW(application, WM_SYSCOMMAND, SC_CLOSE, 0);

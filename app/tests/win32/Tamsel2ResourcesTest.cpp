@@ -2,7 +2,7 @@
 // the windowing layer loads them from the resources, and, in Tamsel2.exe, the
 // icon, the version and the manifest.
 
-#include "Resources.h"
+#include "TamselResources.h"
 
 #include "ui/Application.h"
 #include "ui/Form.h"

@@ -1,8 +1,8 @@
-// The Win32 backend's forms: their windows, the moments of activation, the
-// modal loop, the end of the program, the dispatch point and the message
-// dialog, driven by real window messages to the real windows.
+// The Win32 backend's forms and application: their windows, who owns them and
+// how they are named and placed, the modal loop, the end of the program, the
+// tasks posted to the event loop, the window procedure's guard and the message
+// box, driven by real window messages to the real windows.
 
-#include "PeriodRuleCases.h"
 #include "Win32TestSupport.h"
 
 #include "ui/Application.h"
@@ -10,15 +10,20 @@
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
 #include "ui/win32/Win32Access.h"
+#include "ui/win32/Win32WindowClass.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
 using uitest::MessageBoxWatcher;
+using uitest::windowRect;
+using uitest::windowText;
 
 class CountingForm : public ui::Form {
 public:
@@ -30,7 +35,8 @@ public:
     int activations = 0;
 };
 
-// A form with one picture over all of it, which runs the given click handler.
+// A form with one picture over its top-left corner, which runs the click
+// handler it is given.
 class ClickForm : public CountingForm {
 public:
     ClickForm()
@@ -41,11 +47,10 @@ public:
     ui::Picture* picture = nullptr;
 };
 
-ui::Rect windowRect(HWND window)
+void postClick(HWND window, ui::Point point)
 {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return ui::win32::fromRect(rect);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, uitest::at(point));
+    PostMessageW(window, WM_LBUTTONUP, 0, uitest::at(point));
 }
 
 TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
@@ -53,22 +58,23 @@ TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
     ui::Application app("Tamsel2");
     app.setTitle("Tamsel Manager");
     auto& form = app.createForm<CountingForm>(ui::Size{377, 234});
-    form.setCaption("Zarn Pod Manager");
     form.show();
     HWND window = ui::win32::window(form);
 
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_FALSE(style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU | WS_DLGFRAME));
-    EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_CLIENTEDGE));
+    // The second press of a double-click comes as such.
+    EXPECT_TRUE(GetClassLongW(window, GCL_STYLE) & CS_DBLCLKS);
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 377);
-    EXPECT_EQ(client.bottom, 234);
+    EXPECT_EQ(ui::Rect(0, 0, client.right, client.bottom).size(), (ui::Size{377, 234}));
     EXPECT_EQ(windowRect(window).size(), (ui::Size{377, 234}));
+    EXPECT_EQ(GetWindow(window, GW_CHILD), nullptr);
 
     // The task bar's button is the application window's: unowned, shown, named
-    // after the title, without area; the form, owned by it, gets none.
+    // as the forms are, without area; the form, owned by it, gets none.
     HWND application = ui::win32::applicationWindow();
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(GetWindow(window, GW_OWNER), application);
@@ -76,25 +82,27 @@ TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
     EXPECT_TRUE(IsWindowVisible(application));
     EXPECT_FALSE(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_TRUE(windowRect(application).isEmpty());
-    wchar_t text[64] = L"";
-    GetWindowTextW(application, text, 64);
-    EXPECT_STREQ(text, L"Tamsel Manager");
-    GetWindowTextW(window, text, 64);
-    EXPECT_STREQ(text, L"Zarn Pod Manager");
 }
 
-TEST(Win32Form, WithoutCaptionNamedAfterTheTitle)
+// Every form goes by the application title, whatever its caption, and so does
+// the task bar's button; a title set while forms are shown renames them.
+TEST(Win32Form, EveryFormGoesByTheApplicationTitle)
 {
-    ui::Application app;
-    app.setTitle("Tamsel Manager");
-    auto& form = app.createForm<CountingForm>();
-    form.show();
-    wchar_t text[64] = L"";
-    GetWindowTextW(ui::win32::window(form), text, 64);
-    EXPECT_STREQ(text, L"Tamsel Manager");
+    ui::Application app("Tamsel2");
+    auto& first = app.createForm<CountingForm>();
+    first.setCaption("Zarn Pod Manager");
+    auto& second = app.createForm<CountingForm>(ui::Size{377, 234});
+    HWND application = ui::win32::applicationWindow();
+
+    first.show();
+    EXPECT_EQ(windowText(ui::win32::window(first)), L"Tamsel2");
+    app.setTitle("Tamsel Manager \x80\xE9"); // bytes of the layer's character set
+    second.show();
+    for (HWND window : {ui::win32::window(first), ui::win32::window(second), application})
+        EXPECT_EQ(windowText(window), L"Tamsel Manager \u20AC\u00E9");
 }
 
-TEST(Win32Form, CentredAtFirstShowingThenKeepsItsPlace)
+TEST(Win32Form, CentredOnTheScreenAtFirstShowingThenKeepsItsPlace)
 {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -102,8 +110,11 @@ TEST(Win32Form, CentredAtFirstShowingThenKeepsItsPlace)
         const char* name;
         ui::Size size;
     } cases[] = {
-        {"main window", {394, 318}},  {"information window", {377, 234}}, {"odd size", {101, 77}},
-        {"wider than the screen", {5001, 50}}, {"taller than the screen", {50, 5001}},
+        {"main window", {394, 318}},
+        {"information window", {377, 234}},
+        {"odd size", {101, 77}},
+        {"wider than the screen", {5001, 50}},
+        {"taller than the screen", {50, 5001}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,44 +131,9 @@ TEST(Win32Form, CentredAtFirstShowingThenKeepsItsPlace)
     }
 }
 
-TEST(Win32Activation, ShownAtCreationIsActivatedInsideIt)
-{
-    ui::Application app;
-    auto& shown = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
-    EXPECT_EQ(shown.activations, 1);
-    auto& hidden = app.createForm<CountingForm>();
-    EXPECT_EQ(hidden.activations, 0);
-    EXPECT_EQ(app.activeForm(), &shown);
-    EXPECT_TRUE(IsWindowVisible(ui::win32::window(shown)));
-}
-
-TEST(Win32Activation, ShowingAfterAnotherFormActivatesShowingAgainDoesNot)
-{
-    ui::Application app;
-    auto& first = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
-    auto& second = app.createForm<CountingForm>();
-    second.show();
-    EXPECT_EQ(second.activations, 1);
-    second.show();
-    EXPECT_EQ(second.activations, 1);
-    first.show();
-    EXPECT_EQ(first.activations, 2);
-}
-
-TEST(Win32Activation, HidingTheActiveFormActivatesThePreviousShownOne)
-{
-    ui::Application app;
-    auto& first = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
-    auto& second = app.createForm<CountingForm>();
-    second.show();
-    second.hide();
-    EXPECT_EQ(first.activations, 2);
-    EXPECT_EQ(app.activeForm(), &first);
-}
-
 // The window system's own activation and focus messages, a switch to another
 // window and back, and dismissed message boxes are no activation.
-TEST(Win32Activation, NotByTheWindowSystemNorByADismissedBox)
+TEST(Win32Activation, NeverByTheWindowSystemNorByADismissedBox)
 {
     ui::Application app;
     auto& form = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
@@ -166,6 +142,7 @@ TEST(Win32Activation, NotByTheWindowSystemNorByADismissedBox)
     SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
     SendMessageW(window, WM_SETFOCUS, 0, 0);
     SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(ui::win32::applicationWindow(), WM_SETFOCUS, 0, 0);
     HWND other = CreateWindowExW(0, L"Static", L"another program", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
                                  nullptr, nullptr, nullptr);
     SetForegroundWindow(other);
@@ -187,56 +164,34 @@ TEST(Win32Activation, NotByTheWindowSystemNorByADismissedBox)
 }
 
 // As the program's information window does: a click on the modal form shows
-// the main form again, which activates it, and closes the modal one.
-TEST(Win32Activation, ReturnFromAModalFormActivatesTheMainForm)
+// the main form again and closes the modal one. While the modal loop runs,
+// the program's other windows take no input.
+TEST(Win32Modal, TheOtherWindowsAreDisabledWhileItRuns)
 {
     ui::Application app;
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
+    std::vector<HWND> enabledInside;
     modal.picture->setOnClick([&](ui::Picture&) {
+        enabledInside = uitest::enabledWindows(GetCurrentThreadId(), ui::win32::window(modal));
         main.show();
         modal.close();
     });
-    main.hide();
     // Posted now, handled by the modal loop.
-    PostMessageW(ui::win32::window(modal), WM_LBUTTONDOWN, MK_LBUTTON, uitest::at({50, 50}));
-    PostMessageW(ui::win32::window(modal), WM_LBUTTONUP, 0, uitest::at({50, 50}));
+    postClick(ui::win32::window(modal), {50, 50});
     modal.showModal();
+    EXPECT_TRUE(enabledInside.empty());
     EXPECT_EQ(modal.activations, 1);
     EXPECT_EQ(main.activations, 2);
-    EXPECT_TRUE(modal.isHidden());
     EXPECT_FALSE(IsWindowVisible(ui::win32::window(modal)));
     EXPECT_TRUE(IsWindowEnabled(ui::win32::window(main)));
+    EXPECT_TRUE(IsWindowEnabled(ui::win32::applicationWindow()));
     EXPECT_EQ(app.activeForm(), &main);
 }
 
-TEST(Win32Activation, ModalFormDisablesTheOtherWindowsWhileItRuns)
-{
-    ui::Application app;
-    auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
-    auto& modal = app.createForm<ClickForm>();
-    bool mainEnabledInside = true;
-    modal.picture->setOnClick([&](ui::Picture&) {
-        mainEnabledInside = IsWindowEnabled(ui::win32::window(main));
-        modal.close();
-    });
-    PostMessageW(ui::win32::window(modal), WM_LBUTTONDOWN, MK_LBUTTON, uitest::at({50, 50}));
-    PostMessageW(ui::win32::window(modal), WM_LBUTTONUP, 0, uitest::at({50, 50}));
-    modal.showModal();
-    EXPECT_FALSE(mainEnabledInside);
-    EXPECT_TRUE(IsWindowEnabled(ui::win32::window(main)));
-}
-
-TEST(Win32Lifecycle, TerminationBeforeTheLoopMakesRunReturnAtOnce)
-{
-    ui::Application app;
-    app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
-    app.terminate();
-    EXPECT_EQ(app.run(), 0);
-}
-
-// The task bar's Close reaches the application window: it closes the main
-// form, which ends the loop; a modal loop that runs then ends as cancelled.
+// The close command of the application window, the task bar's button:
+// it closes the main form, which ends the loop; a modal loop that runs then
+// ends as cancelled.
 TEST(Win32Lifecycle, CloseOfTheApplicationWindowEndsTheLoopAndAModalOne)
 {
     ui::Application app;
@@ -247,10 +202,11 @@ TEST(Win32Lifecycle, CloseOfTheApplicationWindowEndsTheLoopAndAModalOne)
     EXPECT_TRUE(app.terminated());
     EXPECT_TRUE(main.isHidden());
     EXPECT_TRUE(modal.isHidden());
+    EXPECT_FALSE(IsWindowVisible(ui::win32::window(main)));
     EXPECT_EQ(app.run(), 0);
 }
 
-TEST(Win32Lifecycle, WindowSystemCloseOfTheMainFormEndsTheLoop)
+TEST(Win32Lifecycle, WindowSystemsCloseOfTheMainFormEndsTheLoop)
 {
     ui::Application app;
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
@@ -259,72 +215,110 @@ TEST(Win32Lifecycle, WindowSystemCloseOfTheMainFormEndsTheLoop)
     EXPECT_TRUE(main.isHidden());
 }
 
+// Posted tasks run from the event loop in order, after what it is handling,
+// also from a modal loop that a handler runs.
+TEST(Win32Lifecycle, PostedTasksRunFromTheLoopInOrder)
+{
+    ui::Application app;
+    auto& main = app.createForm<ClickForm>();
+    main.show();
+    auto& modal = app.createForm<CountingForm>();
+    std::vector<std::string> ran;
+    main.picture->setOnClick([&](ui::Picture&) {
+        app.post([&] {
+            ran.push_back("inside the modal loop");
+            modal.close();
+            app.post([&] { app.terminate(); });
+        });
+        ran.push_back("handler");
+        modal.showModal();
+        ran.push_back("modal loop ended");
+    });
+    app.post([&] { ran.push_back("first"); });
+    app.post([&] { postClick(ui::win32::window(main), {10, 10}); });
+    app.post([&] { ran.push_back("second"); });
+    EXPECT_TRUE(ran.empty());
+    app.run();
+    const std::vector<std::string> expected = {"first", "second", "handler", "inside the modal loop",
+                                               "modal loop ended"};
+    EXPECT_EQ(ran, expected);
+}
+
 // Whatever a handler throws, reached by a real click, comes out of the one
 // dispatch point as the error box, owned by the form, and the program goes on.
 TEST(Win32Dispatch, ErrorOfAClickHandlerShowsTheErrorBox)
-{
-    for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases) {
-        SCOPED_TRACE(c.name);
-        ui::Application app;
-        app.setTitle("Tamsel Manager");
-        auto& form = app.createForm<ClickForm>();
-        form.show();
-        int clicks = 0;
-        form.picture->setOnClick([&](ui::Picture&) {
-            ++clicks;
-            throw std::runtime_error(std::string(c.message));
-        });
-        MessageBoxWatcher watcher;
-        uitest::leftClick(ui::win32::window(form), {10, 10});
-        uitest::leftClick(ui::win32::window(form), {10, 10});
-        EXPECT_EQ(clicks, 2);
-        EXPECT_EQ(GetCapture(), nullptr);
-        const std::vector<uitest::SeenBox> seen = watcher.seen();
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[0].caption, L"Tamsel Manager");
-        EXPECT_EQ(seen[0].text, uitest::wide(c.shown));
-        EXPECT_EQ(seen[0].owner, ui::win32::window(form));
-        EXPECT_TRUE(seen[0].errorIcon);
-    }
-}
-
-TEST(Win32Dispatch, AnythingElseThrownIsAnUnknownException)
 {
     ui::Application app;
     app.setTitle("Tamsel Manager");
     auto& form = app.createForm<ClickForm>();
     form.show();
-    form.picture->setOnClick([](ui::Picture&) { throw 42; });
+    int clicks = 0;
+    form.picture->setOnClick([&](ui::Picture&) {
+        ++clicks;
+        throw std::runtime_error("I/O error 32");
+    });
     MessageBoxWatcher watcher;
     uitest::leftClick(ui::win32::window(form), {10, 10});
+    EXPECT_EQ(GetCapture(), nullptr);
+    uitest::leftClick(ui::win32::window(form), {10, 10});
+    EXPECT_EQ(clicks, 2);
     const std::vector<uitest::SeenBox> seen = watcher.seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, L"Unknown exception.");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].caption, L"Tamsel Manager");
+    EXPECT_EQ(seen[0].text, L"I/O error 32.");
+    EXPECT_EQ(seen[0].owner, ui::win32::window(form));
+    EXPECT_TRUE(seen[0].errorIcon);
 }
 
-// An activation handler that fails inside the creation of a form: the box
-// comes, the creation and the program go on.
-TEST(Win32Dispatch, ErrorOfAnActivationHandlerInsideCreation)
+// A window class of the backend's whose handler fails on a message.
+class FailingWindow {
+public:
+    static constexpr UINT Fail = WM_APP + 7;
+
+    FailingWindow()
+    {
+        static const wchar_t* name =
+            ui::win32::registerWindowClass(L"TamselFailingTest", ui::win32::windowProcedure<FailingWindow>, 0);
+        CreateWindowExW(0, name, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ui::win32::moduleInstance(), this);
+    }
+    ~FailingWindow() { DestroyWindow(m_window); }
+
+    HWND handle() const { return m_window; }
+    void attach(HWND window) { m_window = window; }
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == Fail && wParam == 1)
+            throw std::runtime_error("Access denied");
+        if (message == Fail && wParam == 2)
+            throw 42;
+        return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+
+private:
+    HWND m_window = nullptr;
+};
+
+// Nothing thrown while a window procedure handles a message crosses the
+// message loop: the message counts as not handled, the error box comes, and
+// the window and the program go on.
+TEST(Win32Dispatch, TheWindowProcedureLetsNothingEscape)
 {
-    class FailingForm : public ui::Form {
-    public:
-        FailingForm() : Form({200, 100}, Visibility::Shown)
-        {
-            setOnActivate([](Form&) { throw std::runtime_error("I/O error 32"); });
-        }
-    };
     ui::Application app;
     app.setTitle("Tamsel Manager");
+    FailingWindow window;
     MessageBoxWatcher watcher;
-    auto& form = app.createForm<FailingForm>();
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(SendMessageW(window.handle(), FailingWindow::Fail, 1, 0), 0);
+    PostMessageW(window.handle(), FailingWindow::Fail, 2, 0);
+    uitest::pumpMessages();
+    EXPECT_TRUE(IsWindow(window.handle()));
     const std::vector<uitest::SeenBox> seen = watcher.seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, L"I/O error 32.");
-    EXPECT_EQ(seen[0].caption, L"Tamsel Manager");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, L"Access denied.");
+    EXPECT_EQ(seen[1].text, L"Unknown exception.");
+    EXPECT_EQ(seen[1].caption, L"Tamsel Manager");
 }
 
-TEST(Win32MessageDialog, CaptionTextIconAndOwner)
+TEST(Win32MessageDialog, CaptionTextIconOwnerAndDismissal)
 {
     const struct {
         const char* name;
@@ -333,12 +327,14 @@ TEST(Win32MessageDialog, CaptionTextIconAndOwner)
     } cases[] = {
         {"information, Enter", ui::MessageDialog::Kind::Information, MessageBoxWatcher::Dismissal::Enter},
         {"information, Esc", ui::MessageDialog::Kind::Information, MessageBoxWatcher::Dismissal::Escape},
+        {"error, Enter", ui::MessageDialog::Kind::Error, MessageBoxWatcher::Dismissal::Enter},
         {"error, closed", ui::MessageDialog::Kind::Error, MessageBoxWatcher::Dismissal::Close},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui::Application app;
-        auto& form = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
+        auto& back = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
+        auto& front = app.createForm<CountingForm>(ui::Size{377, 234}, ui::Form::Visibility::Shown);
         MessageBoxWatcher watcher(c.dismissal);
         // Windows-1252 bytes, those the code page gives letters of their own
         // above 0x7F among them.
@@ -347,10 +343,14 @@ TEST(Win32MessageDialog, CaptionTextIconAndOwner)
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].caption, L"Information");
         EXPECT_EQ(seen[0].text, L"Pod.ini not found \u20AC \u0160 \u00E9 \u0178.");
-        EXPECT_EQ(seen[0].owner, ui::win32::window(form));
+        // Owned by the active form; the other windows take no input meanwhile.
+        EXPECT_EQ(seen[0].owner, ui::win32::window(front));
+        EXPECT_TRUE(seen[0].othersEnabled.empty());
         EXPECT_EQ(seen[0].errorIcon, c.kind == ui::MessageDialog::Kind::Error);
         EXPECT_EQ(seen[0].informationIcon, c.kind == ui::MessageDialog::Kind::Information);
-        EXPECT_EQ(form.activations, 1);
+        EXPECT_TRUE(IsWindowEnabled(ui::win32::window(back)));
+        EXPECT_TRUE(IsWindowEnabled(ui::win32::window(front)));
+        EXPECT_EQ(back.activations + front.activations, 2);
     }
 }
 
@@ -362,7 +362,8 @@ TEST(Win32MessageDialog, WithoutAnyFormOrApplication)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, L"Disk full.");
     EXPECT_EQ(seen[0].owner, nullptr);
-    EXPECT_FALSE(seen[0].caption.empty());
+    // The program's own name, as the system gives it.
+    EXPECT_EQ(seen[0].caption, L"Win32FormTest");
 }
 
 } // namespace

@@ -1,18 +1,23 @@
 #pragma once
 
 // Helpers of the Win32 backend's tests: real window messages to the real
-// windows, a watcher that answers the message boxes the layer shows, crafted
-// bitmaps, and the pixels a window paints.
+// windows, a watcher that answers the message boxes the layer shows, and what
+// the screen shows of a window.
+
+#include "../Printers.h"
 
 #include "ui/Geometry.h"
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,15 +46,42 @@ inline void leftClick(HWND window, ui::Point p, WPARAM keys = 0)
     SendMessageW(window, WM_LBUTTONUP, keys, at(p));
 }
 
-// What a user's double-click sends to a window of a class with CS_DBLCLKS.
-inline void leftDoubleClick(HWND window, ui::Point p)
+// Holds a key down in the thread's keyboard state, as the keyboard would,
+// for the scope.
+class HeldKey {
+public:
+    explicit HeldKey(int key) : m_key(key) { set(0x80); }
+    ~HeldKey() { set(0); }
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    void set(BYTE state) const
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[m_key] = state;
+        SetKeyboardState(keys);
+    }
+
+    int m_key;
+};
+
+inline std::wstring windowText(HWND window)
 {
-    leftClick(window, p);
-    SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at(p));
-    SendMessageW(window, WM_LBUTTONUP, 0, at(p));
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
+    return text;
 }
 
-// Decodes the layer's Windows-1252 bytes as Windows does, for comparison.
+inline ui::Rect windowRect(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Decodes Windows-1252 bytes as Windows does, for comparison.
 inline std::wstring wide(std::string_view bytes)
 {
     std::wstring text(bytes.size(), L'\0');
@@ -59,6 +91,25 @@ inline std::wstring wide(std::string_view bytes)
     return text;
 }
 
+// The thread's shown top-level windows that take input, but one.
+inline std::vector<HWND> enabledWindows(DWORD thread, HWND except)
+{
+    struct Search {
+        HWND except;
+        std::vector<HWND> found;
+    } search{except, {}};
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(context);
+            if (window != search->except && IsWindowVisible(window) && IsWindowEnabled(window))
+                search->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // What a message box showed.
 struct SeenBox {
     std::wstring caption;
@@ -66,6 +117,8 @@ struct SeenBox {
     HWND owner = nullptr;
     bool errorIcon = false;
     bool informationIcon = false;
+    // The program's other windows that still took input while it was up.
+    std::vector<HWND> othersEnabled;
 };
 
 // Watches, from a thread of its own, for message boxes of the thread that made
@@ -94,13 +147,6 @@ public:
     }
 
 private:
-    static std::wstring textOf(HWND window)
-    {
-        wchar_t text[1024] = L"";
-        GetWindowTextW(window, text, 1024);
-        return text;
-    }
-
     void watch()
     {
         using namespace std::chrono_literals;
@@ -126,8 +172,9 @@ private:
             return;
         m_lastBox = window;
         SeenBox box;
-        box.caption = textOf(window);
+        box.caption = windowText(window);
         box.owner = GetWindow(window, GW_OWNER);
+        box.othersEnabled = enabledWindows(m_thread, window);
         const HICON error = LoadIconW(nullptr, MAKEINTRESOURCEW(32513));      // IDI_HAND
         const HICON information = LoadIconW(nullptr, MAKEINTRESOURCEW(32516)); // IDI_ASTERISK
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -139,7 +186,7 @@ private:
                 box.errorIcon = box.errorIcon || icon == error;
                 box.informationIcon = box.informationIcon || icon == information;
             } else {
-                box.text += textOf(child);
+                box.text += windowText(child);
             }
         }
         {
@@ -173,80 +220,80 @@ private:
     std::thread m_watcher;
 };
 
-// A bottom-up 24-bit BMP file of the given pixels (rows top first).
-inline std::string makeBitmapFile(int width, int height, const std::vector<ui::Colour>& pixels)
-{
-    const int stride = (width * 3 + 3) & ~3;
-    const std::uint32_t bitsOffset = 14 + sizeof(BITMAPINFOHEADER);
-    std::string file(bitsOffset + static_cast<std::size_t>(stride) * height, '\0');
-    BITMAPFILEHEADER fileHeader{};
-    fileHeader.bfType = 0x4D42;
-    fileHeader.bfSize = static_cast<DWORD>(file.size());
-    fileHeader.bfOffBits = bitsOffset;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    std::memcpy(file.data(), &fileHeader, 14);
-    std::memcpy(file.data() + 14, &header, sizeof header);
-    for (int y = 0; y < height; ++y) {
-        char* row = file.data() + bitsOffset + static_cast<std::size_t>(stride) * (height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            const ui::Colour c = pixels[static_cast<std::size_t>(y * width + x)];
-            row[3 * x] = static_cast<char>(c.blue);
-            row[3 * x + 1] = static_cast<char>(c.green);
-            row[3 * x + 2] = static_cast<char>(c.red);
-        }
-    }
-    return file;
-}
+// Pixels as 0x00RRGGBB, rows top first.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> values;
 
-// The pixels a window paints into a given device context (WM_PRINTCLIENT),
-// whether or not it is on the screen.
-class Rendering {
-public:
-    explicit Rendering(HWND window)
-    {
-        RECT client;
-        GetClientRect(window, &client);
-        m_width = client.right;
-        m_height = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = -m_height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = SelectObject(dc, bitmap);
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        GdiFlush();
-        const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        m_pixels.assign(pixels, pixels + static_cast<std::size_t>(m_width) * m_height);
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-
-    int width() const { return m_width; }
-    int height() const { return m_height; }
     ui::Colour at(int x, int y) const
     {
-        const std::uint32_t value = m_pixels[static_cast<std::size_t>(y * m_width + x)];
+        const std::uint32_t value = values[static_cast<std::size_t>(y * width + x)];
         return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                 static_cast<std::uint8_t>(value)};
     }
+    friend bool operator==(const Pixels&, const Pixels&) = default;
+};
+
+// A 32-bit bitmap of the given size selected into a memory device context,
+// for painting into and reading back.
+class Canvas {
+public:
+    Canvas(int width, int height, ui::Colour fill = {})
+        : m_width(width)
+        , m_height(height)
+        , m_dc(CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+        m_previous = SelectObject(m_dc, m_bitmap);
+        const std::uint32_t value = (std::uint32_t{fill.red} << 16) | (std::uint32_t{fill.green} << 8) | fill.blue;
+        std::fill_n(static_cast<std::uint32_t*>(m_bits), static_cast<std::size_t>(width) * height, value);
+    }
+    ~Canvas()
+    {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    HDC dc() const { return m_dc; }
+    Pixels pixels() const
+    {
+        GdiFlush();
+        const auto* bits = static_cast<const std::uint32_t*>(m_bits);
+        Pixels result{m_width, m_height, {bits, bits + static_cast<std::size_t>(m_width) * m_height}};
+        for (std::uint32_t& value : result.values)
+            value &= 0xFFFFFF;
+        return result;
+    }
 
 private:
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<std::uint32_t> m_pixels;
+    int m_width;
+    int m_height;
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    void* m_bits = nullptr;
 };
+
+// What the screen shows of a window now, its frame included.
+inline Pixels screenPixels(HWND window)
+{
+    const ui::Rect place = windowRect(window);
+    Canvas canvas(place.width, place.height);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.dc(), 0, 0, place.width, place.height, screen, place.left, place.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return canvas.pixels();
+}
 
 } // namespace uitest

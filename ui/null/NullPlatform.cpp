@@ -1,0 +1,313 @@
+// The null backend: the layer's services kept in memory (NullPlatform.h).
+
+#include "ui/null/NullPlatform.h"
+
+#include "ui/Image.h"
+
+#include <deque>
+#include <map>
+
+namespace ui {
+namespace null {
+namespace {
+
+struct State {
+    std::deque<std::function<void()>> tasks;
+    std::vector<Dialog> dialogs;
+    std::function<void(const Dialog&)> dialogHandler;
+    std::map<std::string, std::string, std::less<>> resources;
+    std::vector<NullWindow*> windows;
+    Rect screen{0, 0, 1024, 768};
+    bool lastLoopRanDry = false;
+    bool quit = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// Runs posted tasks until done() holds; false when the tasks ran out first.
+bool runTasks(const std::function<bool()>& done)
+{
+    State& s = state();
+    while (!done()) {
+        if (s.tasks.empty()) {
+            s.lastLoopRanDry = true;
+            return false;
+        }
+        std::function<void()> task = std::move(s.tasks.front());
+        s.tasks.pop_front();
+        task();
+    }
+    s.lastLoopRanDry = false;
+    return true;
+}
+
+class NullApplication : public ApplicationDriver {
+public:
+    NullApplication() { state().quit = false; }
+    ~NullApplication() override { state().tasks.clear(); }
+
+    void run() override
+    {
+        runTasks([] { return state().quit; });
+    }
+    void quit() override { state().quit = true; }
+    void post(std::function<void()> task) override { state().tasks.push_back(std::move(task)); }
+};
+
+} // namespace
+
+RecordingPainter::RecordingPainter(Rect clip)
+{
+    m_state.clip = clip;
+}
+
+std::vector<std::string> RecordingPainter::texts() const
+{
+    std::vector<std::string> result;
+    for (const Drawing& drawing : m_drawings) {
+        if (drawing.kind == Drawing::Kind::Text)
+            result.push_back(drawing.text);
+    }
+    return result;
+}
+
+std::optional<Colour> RecordingPainter::colourAt(Point point) const
+{
+    std::optional<Colour> colour;
+    for (const Drawing& drawing : m_drawings) {
+        if (drawing.kind == Drawing::Kind::Fill && drawing.area.intersected(drawing.clip).contains(point))
+            colour = drawing.colour;
+    }
+    return colour;
+}
+
+void RecordingPainter::save()
+{
+    m_saved.push_back(m_state);
+}
+
+void RecordingPainter::restore()
+{
+    if (m_saved.empty())
+        return;
+    m_state = m_saved.back();
+    m_saved.pop_back();
+}
+
+void RecordingPainter::translate(Point offset)
+{
+    m_state.origin = m_state.origin + offset;
+}
+
+void RecordingPainter::clipTo(const Rect& area)
+{
+    m_state.clip = m_state.clip.intersected(area.translated(m_state.origin));
+}
+
+Rect RecordingPainter::clipBounds() const
+{
+    return m_state.clip.translated({-m_state.origin.x, -m_state.origin.y});
+}
+
+void RecordingPainter::fillRect(const Rect& area, Colour colour)
+{
+    Drawing drawing;
+    drawing.kind = Drawing::Kind::Fill;
+    drawing.area = area.translated(m_state.origin);
+    drawing.clip = m_state.clip;
+    drawing.colour = colour;
+    m_drawings.push_back(std::move(drawing));
+}
+
+void RecordingPainter::drawText(const Rect& box, std::string_view text, const Font& font, Colour colour)
+{
+    Drawing drawing;
+    drawing.kind = Drawing::Kind::Text;
+    drawing.area = box.translated(m_state.origin);
+    drawing.clip = m_state.clip;
+    drawing.colour = colour;
+    drawing.text = std::string(text);
+    drawing.font = font;
+    m_drawings.push_back(std::move(drawing));
+}
+
+void RecordingPainter::drawImage(const Image&, const Rect& target, std::optional<Colour> transparent)
+{
+    Drawing drawing;
+    drawing.kind = Drawing::Kind::Image;
+    drawing.area = target.translated(m_state.origin);
+    drawing.clip = m_state.clip;
+    drawing.transparent = transparent;
+    m_drawings.push_back(std::move(drawing));
+}
+
+NullScrollBar::~NullScrollBar()
+{
+    for (NullWindow* window : state().windows)
+        std::erase(window->scrollBars, this);
+}
+
+void NullScrollBar::setRange(int maximum, int page, int value)
+{
+    this->maximum = maximum;
+    this->page = page;
+    this->value = value;
+    ++redrawn;
+}
+
+NullWindow::~NullWindow()
+{
+    std::erase(state().windows, this);
+}
+
+void NullWindow::setVisible(bool visible)
+{
+    if (visible && !this->visible)
+        ++showings;
+    this->visible = visible;
+    if (!visible)
+        focused = false;
+}
+
+void NullWindow::runModalLoop()
+{
+    m_exitModalLoop = false;
+    inModalLoop = true;
+    runTasks([this] { return m_exitModalLoop || state().quit; });
+    inModalLoop = false;
+}
+
+std::unique_ptr<ScrollBarDriver> NullWindow::newScrollBar(ScrollBarClient& client)
+{
+    auto bar = std::make_unique<NullScrollBar>(client);
+    scrollBars.push_back(bar.get());
+    return bar;
+}
+
+RecordingPainter NullWindow::paint(std::optional<Rect> area)
+{
+    const Rect dirty = area ? *area : (invalid.isEmpty() ? Rect{0, 0, size.width, size.height} : invalid);
+    invalid = {};
+    RecordingPainter painter(dirty);
+    m_client.paint(painter, dirty);
+    return painter;
+}
+
+NullWindow& window(const Form& form)
+{
+    return static_cast<NullWindow&>(form.driver());
+}
+
+std::vector<Dialog>& dialogs()
+{
+    return state().dialogs;
+}
+
+void setDialogHandler(std::function<void(const Dialog&)> handler)
+{
+    state().dialogHandler = std::move(handler);
+}
+
+bool lastLoopRanDry()
+{
+    return state().lastLoopRanDry;
+}
+
+void setScreenArea(Rect area)
+{
+    state().screen = area;
+}
+
+void setResource(std::string name, std::string bytes)
+{
+    state().resources[std::move(name)] = std::move(bytes);
+}
+
+Colour colourOf(SystemColour colour)
+{
+    switch (colour) {
+    case SystemColour::ButtonFace: return {212, 208, 200};
+    case SystemColour::WindowText: return {0, 0, 0};
+    case SystemColour::Highlight: return {10, 36, 106};
+    case SystemColour::HighlightedText: return {255, 255, 255};
+    case SystemColour::EdgeShadow: return {128, 128, 128};
+    case SystemColour::EdgeHighlight: return {255, 255, 255};
+    case SystemColour::EdgeDarkShadow: return {64, 64, 64};
+    case SystemColour::EdgeLight: return {212, 208, 200};
+    }
+    return {};
+}
+
+Size extentOf(const Font& font, std::string_view text)
+{
+    const int advance = (font.pixelHeight + 1) / 2;
+    return {static_cast<int>(text.size()) * advance, font.pixelHeight + font.pixelHeight / 4};
+}
+
+} // namespace null
+
+std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char*)
+{
+    return std::make_unique<null::NullApplication>();
+}
+
+std::unique_ptr<WindowDriver> platform::newWindowDriver(WindowClient& client, Size clientSize)
+{
+    auto window = std::make_unique<null::NullWindow>(client, clientSize);
+    null::state().windows.push_back(window.get());
+    return window;
+}
+
+Rect platform::screenArea()
+{
+    return null::state().screen;
+}
+
+void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& caption, const std::string& text,
+                                 WindowDriver* owner)
+{
+    null::Dialog dialog{kind, caption, text, owner};
+    null::state().dialogs.push_back(dialog);
+    if (null::state().dialogHandler)
+        null::state().dialogHandler(dialog);
+}
+
+Size platform::textExtent(const Font& font, std::string_view text)
+{
+    return null::extentOf(font, text);
+}
+
+Colour platform::systemColour(SystemColour colour)
+{
+    return null::colourOf(colour);
+}
+
+const CharacterSet& platform::characterSet()
+{
+    return CharacterSet::windows1252();
+}
+
+std::string_view platform::resourceBytes(std::string_view name)
+{
+    const auto& resources = null::state().resources;
+    const auto found = resources.find(name);
+    return found == resources.end() ? std::string_view() : std::string_view(found->second);
+}
+
+std::optional<std::string> platform::addFont(std::string_view fontFile)
+{
+    if (fontFile.empty())
+        return std::nullopt;
+    return "Null Sans";
+}
+
+std::string platform::programName()
+{
+    return "null";
+}
+
+} // namespace ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/Platform.h"
+
+#include <QWidget>
+
+class QEventLoop;
+class QScrollBar;
+
+namespace ui::qt {
+
+// A form's window on Qt: a borderless top-level widget of fixed size that
+// hands everything to its client, normalised, and paints through the layer's
+// painter. It has no child widgets but the native scroll bars on it.
+class FormWindow : public QWidget {
+public:
+    FormWindow(WindowClient& client, Size size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Tab moves nothing: the windows have one element that takes the focus.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    WindowClient& m_client;
+};
+
+class QtWindowDriver : public WindowDriver {
+public:
+    QtWindowDriver(WindowClient& client, Size size);
+    ~QtWindowDriver() override;
+
+    FormWindow& window() const { return *m_window; }
+
+    void setVisible(bool visible) override;
+    void move(Point position) override;
+    void setTitle(const std::string& title) override;
+    void setModal(bool modal) override;
+    void runModalLoop() override;
+    void exitModalLoop() override;
+    void invalidate(const Rect& area) override;
+    void setMouseCapture(bool captured) override;
+    void setFocus() override;
+    std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
+
+private:
+    std::unique_ptr<FormWindow> m_window;
+    QEventLoop* m_modalLoop = nullptr;
+};
+
+} // namespace ui::qt

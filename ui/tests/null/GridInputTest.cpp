@@ -1,0 +1,81 @@
+// The grid's answers to the whole table of GridInputCases.h, through the null
+// backend: input as a window reports it to its form, the scroll bar as the user
+// moves it.
+
+#include "../GridInputCases.h"
+#include "NullTestSupport.h"
+
+#include "ui/Application.h"
+#include "ui/StringGrid.h"
+
+#include <algorithm>
+
+namespace {
+
+using uitest::GridInput;
+using uitest::ScrollAction;
+
+using Scene = uitest::GridScene;
+
+// The value the native scroll bar moves to for an action.
+int scrolledValue(const ui::null::NullScrollBar& bar, ScrollAction action)
+{
+    int value = bar.value;
+    switch (action) {
+    case ScrollAction::Top: value = 0; break;
+    case ScrollAction::Bottom: value = bar.maximum; break;
+    case ScrollAction::LineUp: --value; break;
+    case ScrollAction::LineDown: ++value; break;
+    case ScrollAction::PageUp: value -= bar.page; break;
+    case ScrollAction::PageDown: value += bar.page; break;
+    }
+    return std::clamp(value, 0, bar.maximum);
+}
+
+void play(Scene& scene, const GridInput& in)
+{
+    using ui::MouseButton;
+    using ui::ShiftState;
+    ui::WindowClient& window = uitest::input(scene.form);
+    const ui::Point at = in.point + uitest::GridPlace.topLeft();
+    switch (in.kind) {
+    case GridInput::Click: uitest::click(scene.form, at); break;
+    case GridInput::ShiftClick: uitest::click(scene.form, at, ShiftState::Shift); break;
+    case GridInput::Press: window.mousePress(MouseButton::Left, ShiftState::None, at, 1); break;
+    case GridInput::Drag: window.mouseMove(ui::MouseButtons::Left, ShiftState::None, at); break;
+    case GridInput::Release: window.mouseRelease(MouseButton::Left, ShiftState::None, at); break;
+    case GridInput::DoubleClick: uitest::doubleClick(scene.form, at); break;
+    case GridInput::SecondPress:
+        window.mousePress(MouseButton::Left, ShiftState::None, at, 2);
+        window.mouseRelease(MouseButton::Left, ShiftState::None, at);
+        break;
+    case GridInput::Key: window.keyPress(in.key, ShiftState::None); break;
+    case GridInput::ShiftKey: window.keyPress(in.key, ShiftState::Shift); break;
+    case GridInput::ControlKey: window.keyPress(in.key, ShiftState::Control); break;
+    case GridInput::Wheel: window.wheel(in.value, ShiftState::None, at); break;
+    case GridInput::ScrollBar: {
+        ui::null::NullScrollBar& bar = *ui::null::window(scene.form).scrollBar();
+        bar.userScrollsTo(scrolledValue(bar, in.action));
+        break;
+    }
+    case GridInput::SetCurrent: scene.grid.setCurrentRow(in.value); break;
+    }
+}
+
+class GridInputTest : public uitest::NullTest {};
+
+TEST_F(GridInputTest, EveryCaseOfTheTable)
+{
+    uitest::replayEveryCase<Scene>(play, [](const uitest::GridCase& c, const Scene& scene) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scene.outcome(), uitest::expectedOutcome(c));
+        // The native bar follows the rows, and is told to draw itself anew.
+        const ui::null::NullScrollBar& bar = *ui::null::window(scene.form).scrollBar();
+        EXPECT_EQ(bar.value, scene.grid.model().scrollValue());
+        EXPECT_EQ(bar.maximum, scene.grid.model().scrollMaximum());
+        EXPECT_EQ(bar.visible, scene.grid.scrollBarShown());
+        EXPECT_TRUE(dialogs().empty());
+    });
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The string grid on the Win32 backend: the whole table of the grid's input
+// cases replayed with real window messages to the form's window, the system's
+// scroll bar control beside the cells, what the screen shows of it, and a
+// paint that fails.
+
+#include "../GridInputCases.h"
+#include "Win32TestSupport.h"
+
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/StringGrid.h"
+#include "ui/win32/Win32Access.h"
+#include "ui/win32/Win32Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using uitest::GridInput;
+using uitest::ScrollAction;
+
+struct Scene : uitest::GridScene {
+    using GridScene::GridScene;
+
+    HWND window() const { return ui::win32::window(form); }
+    HWND bar() const { return ui::win32::scrollBar(form); }
+};
+
+WPARAM virtualKey(ui::Key key)
+{
+    switch (key) {
+    case ui::Key::Up: return VK_UP;
+    case ui::Key::Down: return VK_DOWN;
+    case ui::Key::PageUp: return VK_PRIOR;
+    case ui::Key::PageDown: return VK_NEXT;
+    case ui::Key::Home: return VK_HOME;
+    case ui::Key::End: return VK_END;
+    case ui::Key::Other: break;
+    }
+    return VK_F24;
+}
+
+WPARAM scrollRequest(ScrollAction action)
+{
+    switch (action) {
+    case ScrollAction::Top: return SB_TOP;
+    case ScrollAction::Bottom: return SB_BOTTOM;
+    case ScrollAction::LineUp: return SB_LINEUP;
+    case ScrollAction::LineDown: return SB_LINEDOWN;
+    case ScrollAction::PageUp: return SB_PAGEUP;
+    case ScrollAction::PageDown: return SB_PAGEDOWN;
+    }
+    return SB_ENDSCROLL;
+}
+
+void pressKey(HWND window, WPARAM key)
+{
+    SendMessageW(window, WM_KEYDOWN, key, 1);
+    SendMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+// The input as the window system delivers a user's: to the form's window, in
+// its client coordinates (the wheel's in the screen's), with the key flags of
+// the buttons and modifiers held.
+void play(Scene& scene, const GridInput& in)
+{
+    using uitest::at;
+    HWND window = scene.window();
+    const LPARAM point = at(in.point + uitest::GridPlace.topLeft());
+    switch (in.kind) {
+    case GridInput::Click: uitest::leftClick(window, in.point + uitest::GridPlace.topLeft()); break;
+    case GridInput::ShiftClick: {
+        const uitest::HeldKey shift(VK_SHIFT);
+        uitest::leftClick(window, in.point + uitest::GridPlace.topLeft(), MK_SHIFT);
+        break;
+    }
+    case GridInput::Press: SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point); break;
+    case GridInput::Drag: SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, point); break;
+    case GridInput::Release: SendMessageW(window, WM_LBUTTONUP, 0, point); break;
+    case GridInput::DoubleClick:
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageW(window, WM_LBUTTONUP, 0, point);
+        [[fallthrough]];
+    case GridInput::SecondPress:
+        // CS_DBLCLKS: the system sends the second press as the double-click.
+        SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+        SendMessageW(window, WM_LBUTTONUP, 0, point);
+        break;
+    case GridInput::Key: pressKey(window, virtualKey(in.key)); break;
+    case GridInput::ShiftKey: {
+        const uitest::HeldKey shift(VK_SHIFT);
+        pressKey(window, virtualKey(in.key));
+        break;
+    }
+    case GridInput::ControlKey: {
+        const uitest::HeldKey control(VK_CONTROL);
+        pressKey(window, virtualKey(in.key));
+        break;
+    }
+    case GridInput::Wheel: {
+        const ui::Point client = in.point + uitest::GridPlace.topLeft();
+        POINT screen{client.x, client.y};
+        ClientToScreen(window, &screen);
+        SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(in.value))),
+                     MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        break;
+    }
+    case GridInput::ScrollBar:
+        SendMessageW(window, WM_VSCROLL, scrollRequest(in.action), reinterpret_cast<LPARAM>(scene.bar()));
+        break;
+    case GridInput::SetCurrent: scene.grid.setCurrentRow(in.value); break;
+    }
+}
+
+SCROLLINFO scrollInfo(HWND bar)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(bar, SB_CTL, &info);
+    return info;
+}
+
+TEST(Win32Grid, EveryCaseOfTheTable)
+{
+    uitest::MessageBoxWatcher watcher;
+    uitest::replayEveryCase<Scene>(play, [](const uitest::GridCase& c, const Scene& scene) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scene.outcome(), uitest::expectedOutcome(c));
+        EXPECT_EQ(GetCapture(), nullptr);
+        // The control shows the rows' place: its position the top row, its
+        // range the last top position plus a page.
+        const SCROLLINFO info = scrollInfo(scene.bar());
+        EXPECT_EQ(info.nPos, scene.grid.model().scrollValue());
+        EXPECT_EQ(static_cast<int>(info.nPage), scene.grid.model().pageRows());
+        EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, scene.grid.model().scrollMaximum());
+        EXPECT_EQ(IsWindowVisible(scene.bar()) != FALSE, scene.grid.scrollBarShown());
+    });
+    EXPECT_TRUE(watcher.seen().empty());
+}
+
+// The system's own control, of its width at the right edge of the grid's
+// inner area, shown only while the rows do not all fit.
+TEST(Win32Grid, ScrollBarControlBesideTheCells)
+{
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    for (const int rowCount : {1, 11, 12, 100000}) {
+        SCOPED_TRACE(rowCount);
+        Scene scene(rowCount);
+        HWND bar = scene.bar();
+        ASSERT_NE(bar, nullptr);
+        wchar_t className[32] = L"";
+        GetClassNameW(bar, className, 32);
+        EXPECT_STREQ(className, L"ScrollBar");
+        EXPECT_EQ(GetParent(bar), scene.window());
+        // No tab stop: the keyboard focus stays with the form.
+        const LONG style = GetWindowLongW(bar, GWL_STYLE);
+        EXPECT_EQ(style & (WS_CHILD | SBS_VERT | WS_TABSTOP), WS_CHILD | SBS_VERT);
+        RECT place;
+        GetWindowRect(bar, &place);
+        MapWindowPoints(nullptr, scene.window(), reinterpret_cast<POINT*>(&place), 2);
+        const ui::Rect inner{uitest::GridPlace.left + 2, uitest::GridPlace.top + 2, uitest::GridInnerSize.width,
+                             uitest::GridInnerSize.height};
+        EXPECT_EQ(ui::win32::fromRect(place), (ui::Rect{inner.right() + 1 - width, inner.top, width, inner.height}));
+        EXPECT_EQ(IsWindowVisible(bar) != FALSE, rowCount > 11);
+        scene.grid.hide();
+        EXPECT_FALSE(IsWindowVisible(bar));
+    }
+}
+
+void sendMouse(DWORD flags, POINT screen = {})
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        input.mi.dx = MulDiv(screen.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+        input.mi.dy = MulDiv(screen.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    }
+    SendInput(1, &input, sizeof input);
+}
+
+// Handles the input the system queued for a while: the control tracks a drag
+// of its thumb in a loop of its own, inside the press's message.
+void handleInput()
+{
+    using namespace std::chrono_literals;
+    for (int i = 0; i < 10; ++i) {
+        uitest::pumpMessages();
+        std::this_thread::sleep_for(30ms);
+    }
+}
+
+// Drags the thumb with the system's mouse input, as a user does, to a share
+// of the bar's height (within the bar: far beyond it, the system puts the
+// thumb back where the drag began), and waits until the drag is over.
+void dragThumb(HWND bar, double share)
+{
+    using namespace std::chrono_literals;
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetScrollBarInfo(bar, OBJID_CLIENT, &info));
+    const POINT thumb{(info.rcScrollBar.left + info.rcScrollBar.right) / 2,
+                      info.rcScrollBar.top + (info.xyThumbTop + info.xyThumbBottom) / 2};
+    const POINT target{thumb.x, info.rcScrollBar.top
+                                    + static_cast<int>((info.rcScrollBar.bottom - info.rcScrollBar.top) * share)};
+    ASSERT_EQ(WindowFromPoint(thumb), bar);
+    const int before = scrollInfo(bar).nPos;
+    // One event at a time, each given a moment, as a hand gives them. The
+    // messages wait: this thread handles them once all are given.
+    for (const auto& [flags, point] : {std::pair{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb},
+                                       std::pair{MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb},
+                                       std::pair{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target},
+                                       std::pair{MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target}}) {
+        sendMouse(flags, point);
+        std::this_thread::sleep_for(30ms);
+    }
+    // The control tracks the drag in a loop of its own, inside the press's
+    // message; a loaded machine may take a while to deliver all of it.
+    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
+        uitest::pumpMessages();
+        if (scrollInfo(bar).nPos != before && GetCapture() == nullptr)
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
+    handleInput();
+}
+
+// A drag of the thumb: the rows follow the thumb's place, past the 65535 rows
+// that the message itself could carry, and the keyboard focus stays with the
+// form.
+TEST(Win32Grid, ThumbDraggedWithTheMouse)
+{
+    Scene scene(100000);
+    HWND bar = scene.bar();
+    handleInput();
+    dragThumb(bar, 0.7);
+    const int middle = scene.grid.topRow();
+    EXPECT_GT(middle, 65536);
+    EXPECT_LT(middle, 99990);
+    EXPECT_EQ(scrollInfo(bar).nPos, scene.grid.model().scrollValue());
+
+    dragThumb(bar, 0.99);
+    EXPECT_EQ(scene.grid.topRow(), 100000 - scene.grid.model().pageRows());
+    EXPECT_EQ(scrollInfo(bar).nPos, scene.grid.model().scrollValue());
+    EXPECT_EQ(scene.grid.currentRow(), 1);
+    EXPECT_EQ(GetFocus(), scene.window());
+}
+
+// What the screen shows of a window once what is pending is handled: two
+// captures a moment apart that agree.
+uitest::Pixels settledPixels(HWND window)
+{
+    using namespace std::chrono_literals;
+    uitest::pumpMessages();
+    uitest::Pixels last = uitest::screenPixels(window);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(50ms);
+        uitest::pumpMessages();
+        uitest::Pixels now = uitest::screenPixels(window);
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
+}
+
+// What the screen shows of the scroll bar after the rows moved is what the
+// bar draws when told to draw itself anew: its thumb where the rows are.
+TEST(Win32Grid, ThumbFollowsTheRows)
+{
+    using uitest::key;
+    Scene scene(31);
+    const uitest::Pixels before = settledPixels(scene.bar());
+    const struct {
+        const char* name;
+        GridInput input;
+    } steps[] = {
+        {"wheel", uitest::wheel(-12 * ui::WheelNotch)},
+        {"page down", key(ui::Key::PageDown)},
+        {"down", key(ui::Key::Down)},
+        {"control end", uitest::controlKey(ui::Key::End)},
+        {"page up", key(ui::Key::PageUp)},
+        {"wheel back", uitest::wheel(12 * ui::WheelNotch)},
+        {"control home", uitest::controlKey(ui::Key::Home)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int top = scene.grid.topRow();
+        play(scene, step.input);
+        ASSERT_NE(scene.grid.topRow(), top);
+        const uitest::Pixels shown = settledPixels(scene.bar());
+        RedrawWindow(scene.bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+        EXPECT_TRUE(shown == settledPixels(scene.bar()));
+        if (scene.grid.topRow() != 1) {
+            EXPECT_FALSE(shown == before);
+        }
+    }
+}
+
+// A cell provider that fails while the grid paints: one error box, after the
+// paint, and the program goes on; the paint does not come back for ever.
+TEST(Win32Grid, AProviderThatFailsWhilePainting)
+{
+    Scene scene(5);
+    scene.app.setTitle("Tamsel Manager");
+    handleInput();
+    int calls = 0;
+    scene.grid.setCellProvider([&](int, int) -> std::string {
+        if (calls++ == 0)
+            throw std::runtime_error("Read beyond end of file");
+        return "text";
+    });
+    uitest::MessageBoxWatcher watcher;
+    UpdateWindow(scene.window());
+    handleInput();
+    const std::vector<uitest::SeenBox> seen = watcher.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Read beyond end of file.");
+    EXPECT_EQ(seen[0].caption, L"Tamsel Manager");
+    EXPECT_EQ(seen[0].owner, scene.window());
+    EXPECT_TRUE(seen[0].errorIcon);
+    RECT pending;
+    EXPECT_FALSE(GetUpdateRect(scene.window(), &pending, FALSE));
+    // Painted again, the grid asks the provider again.
+    const int asked = calls;
+    scene.grid.refresh();
+    UpdateWindow(scene.window());
+    EXPECT_GT(calls, asked);
+    EXPECT_EQ(watcher.seen().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include "ui/win32/Win32Window.h"
+
+#include "ui/win32/Win32Conversions.h"
+#include "ui/win32/Win32Painter.h"
+#include "ui/win32/Win32ScrollBar.h"
+#include "ui/win32/Win32WindowClass.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace ui {
+namespace win32 {
+namespace {
+
+const wchar_t* formClass()
+{
+    static const wchar_t* name = registerWindowClass(L"TamselForm", windowProcedure<Win32Window>, CS_DBLCLKS);
+    return name;
+}
+
+} // namespace
+
+Win32Window::Win32Window(WindowClient& client, Size size)
+    : m_client(client)
+{
+    HWND owner = ApplicationWindow::instance() ? ApplicationWindow::instance()->handle() : nullptr;
+    CreateWindowExW(0, formClass(), L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width, size.height, owner, nullptr,
+                    moduleInstance(), this);
+}
+
+Win32Window::~Win32Window()
+{
+    exitModalLoop();
+}
+
+void Win32Window::setVisible(bool visible)
+{
+    if (!visible) {
+        ShowWindow(handle(), SW_HIDE);
+        return;
+    }
+    if (ApplicationWindow* application = ApplicationWindow::instance())
+        application->show();
+    ShowWindow(handle(), SW_SHOW);
+    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(handle());
+    SetFocus(handle());
+}
+
+void Win32Window::move(Point position)
+{
+    SetWindowPos(handle(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setTitle(const std::string& title)
+{
+    // Every form goes by the application title, and so does the task bar's
+    // button, which is the application window's.
+    const std::wstring text = decoded(title);
+    SetWindowTextW(handle(), text.c_str());
+    if (ApplicationWindow* application = ApplicationWindow::instance())
+        application->setTitle(text);
+}
+
+void Win32Window::setModal(bool modal)
+{
+    if (modal)
+        m_otherWindowsDisabled.emplace(handle());
+    else
+        m_otherWindowsDisabled.reset();
+}
+
+void Win32Window::runModalLoop()
+{
+    m_inModalLoop = true;
+    m_exitModalLoop = false;
+    MSG message;
+    while (!m_exitModalLoop) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The application's loop must see the quit message too.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0)
+            break;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    m_inModalLoop = false;
+}
+
+void Win32Window::exitModalLoop()
+{
+    if (!m_inModalLoop)
+        return;
+    m_exitModalLoop = true;
+    // Wakes the loop if it waits for a message.
+    PostMessageW(handle(), WM_NULL, 0, 0);
+}
+
+void Win32Window::invalidate(const Rect& area)
+{
+    const RECT rect = toRect(area);
+    InvalidateRect(handle(), &rect, FALSE);
+}
+
+void Win32Window::setMouseCapture(bool captured)
+{
+    if (captured) {
+        SetCapture(handle());
+        return;
+    }
+    if (GetCapture() != handle())
+        return;
+    // The layer lets go itself: no loss to report.
+    m_releasingCapture = true;
+    ReleaseCapture();
+    m_releasingCapture = false;
+}
+
+void Win32Window::setFocus()
+{
+    SetFocus(handle());
+}
+
+std::unique_ptr<ScrollBarDriver> Win32Window::newScrollBar(ScrollBarClient& client)
+{
+    return std::make_unique<Win32ScrollBar>(client, *this);
+}
+
+LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // the paint fills the whole area, off screen
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_PRINTCLIENT:
+        onPrintClient(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        onButtonDown(message, wParam, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        onButtonUp(message, wParam, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        onMouseMove(wParam, lParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        onMouseWheel(wParam, lParam);
+        return 0;
+    case WM_KEYDOWN:
+        if (onKeyDown(wParam))
+            return 0;
+        break;
+    case WM_CAPTURECHANGED:
+        onCaptureChanged();
+        return 0;
+    case WM_VSCROLL:
+        onVerticalScroll(wParam, reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_CTLCOLORSCROLLBAR:
+        return reinterpret_cast<LRESULT>(scrollBarTrack());
+    case WM_CLOSE:
+        onClose();
+        return 0;
+    }
+    // Activation and focus messages among them: the window system's
+    // activation is never the layer's.
+    return DefWindowProcW(handle(), message, wParam, lParam);
+}
+
+void Win32Window::onPaint()
+{
+    PaintContext paint(handle());
+    if (IsRectEmpty(&paint.area()))
+        return;
+    BackBuffer buffer(paint.dc(), paint.area());
+    paintClient(buffer.dc(), fromRect(paint.area()));
+}
+
+void Win32Window::onPrintClient(HDC dc)
+{
+    RECT client;
+    GetClientRect(handle(), &client);
+    paintClient(dc, fromRect(client));
+}
+
+void Win32Window::paintClient(HDC dc, const Rect& area)
+{
+    Win32Painter painter(dc, area);
+    m_client.paint(painter, area);
+}
+
+void Win32Window::onButtonDown(UINT message, WPARAM keys, LPARAM position)
+{
+    // CS_DBLCLKS: the system sends the second press of a double-click as the
+    // double-click itself, never as a press.
+    const bool second = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+    m_client.mousePress(buttonOf(message), mouseShiftState(keys), mousePosition(position), second ? 2 : 1);
+}
+
+void Win32Window::onButtonUp(UINT message, WPARAM keys, LPARAM position)
+{
+    m_client.mouseRelease(buttonOf(message), mouseShiftState(keys), mousePosition(position));
+}
+
+void Win32Window::onMouseMove(WPARAM keys, LPARAM position)
+{
+    m_client.mouseMove(heldButtons(keys), mouseShiftState(keys), mousePosition(position));
+}
+
+void Win32Window::onMouseWheel(WPARAM wParam, LPARAM screenPosition)
+{
+    // The wheel's message alone comes in screen coordinates.
+    POINT point{GET_X_LPARAM(screenPosition), GET_Y_LPARAM(screenPosition)};
+    ScreenToClient(handle(), &point);
+    m_client.wheel(GET_WHEEL_DELTA_WPARAM(wParam), mouseShiftState(GET_KEYSTATE_WPARAM(wParam)),
+                   {point.x, point.y});
+}
+
+bool Win32Window::onKeyDown(WPARAM virtualKey)
+{
+    const Key key = keyOf(virtualKey);
+    if (key == Key::Other)
+        return false;
+    m_client.keyPress(key, keyboardShiftState());
+    return true;
+}
+
+void Win32Window::onCaptureChanged()
+{
+    if (!m_releasingCapture)
+        m_client.mouseCaptureLost();
+}
+
+void Win32Window::onVerticalScroll(WPARAM request, HWND control)
+{
+    const auto found = std::find_if(m_scrollBars.begin(), m_scrollBars.end(),
+                                    [control](const Win32ScrollBar* bar) { return bar->handle() == control; });
+    if (found != m_scrollBars.end())
+        (*found)->scrolled(LOWORD(request));
+}
+
+HBRUSH Win32Window::scrollBarTrack() const
+{
+    // The track in the face colour, flat, as the window's own scroll bars
+    // have it; the default answer would dither it with the highlight colour.
+    return GetSysColorBrush(COLOR_3DFACE);
+}
+
+void Win32Window::onClose()
+{
+    // The form decides what closing does and hides itself.
+    m_client.closeRequested();
+}
+
+} // namespace win32
+
+std::unique_ptr<WindowDriver> platform::newWindowDriver(WindowClient& client, Size clientSize)
+{
+    return std::make_unique<win32::Win32Window>(client, clientSize);
+}
+
+} // namespace ui
