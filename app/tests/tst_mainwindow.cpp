@@ -1,5 +1,7 @@
 #include "TamselTestSupport.h"
 
+#include "ui/Accessibility.h"
+
 #include <QScrollBar>
 #include <QTimer>
 
@@ -88,6 +90,7 @@ private slots:
     void scrollBar();
     void counters_data();
     void counters();
+    void readerTree();
 };
 
 void TestMainWindow::layout()
@@ -561,6 +564,72 @@ void TestMainWindow::counters()
     QCOMPARE(rightEdge(*program.form1().Label6), 237);
     QCOMPARE(program.form1().Label2->y(), 13);
     QCOMPARE(program.form1().Label6->y(), 216);
+}
+
+
+// What a screen reader finds in the main window after the load: the counts
+// labelled by their captions, the table with the marks and names as shown
+// but without their indent, the named buttons, the focus on the current row;
+// and a row's default action toggling it as a double-click does.
+void TestMainWindow::readerTree()
+{
+    using ui::AccessibleNode;
+    using ui::AccessibleRole;
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    TForm1& form = program.form1();
+    ui::Accessibility& tree = *form.accessibility();
+
+    QCOMPARE(tree.name(AccessibleNode::ofForm()), std::string("Zarn Pod Manager"));
+    QStringList children;
+    for (int i = 0; i < tree.childCount(AccessibleNode::ofForm()); ++i) {
+        const AccessibleNode child = tree.child(AccessibleNode::ofForm(), i);
+        children << QString::number(static_cast<int>(tree.role(child))) + " " + decoded(tree.name(child));
+    }
+    const auto entry = [](AccessibleRole role, const char* name) {
+        return QString::number(static_cast<int>(role)) + " " + name;
+    };
+    const QStringList expected = {
+        entry(AccessibleRole::PushButton, "Information"),
+        entry(AccessibleRole::StaticText, "POD Files Mounted..."),
+        entry(AccessibleRole::StaticText, "3"),
+        entry(AccessibleRole::Table, ""),
+        entry(AccessibleRole::StaticText, "Total Pods Available..."),
+        entry(AccessibleRole::StaticText, "2"),
+        entry(AccessibleRole::PushButton, "OK"),
+        entry(AccessibleRole::StaticText, "by Orin Vasko"),
+    };
+    QCOMPARE(children, expected);
+    QCOMPARE(tree.labelledBy(AccessibleNode::ofElement(*form.Label2)), AccessibleNode::ofElement(*form.Label1));
+    QCOMPARE(tree.labelledBy(AccessibleNode::ofElement(*form.Label6)), AccessibleNode::ofElement(*form.Label7));
+
+    const AccessibleNode table = AccessibleNode::ofElement(*form.Mounts);
+    QCOMPARE(tree.childCount(table), 6);
+    QStringList rows;
+    for (int row = 0; row < tree.childCount(table); ++row) {
+        const AccessibleNode rowNode = tree.child(table, row);
+        QStringList cells;
+        for (int column = 0; column < tree.childCount(rowNode); ++column)
+            cells << decoded(tree.name(tree.child(rowNode, column)));
+        rows << cells.join("|");
+    }
+    const QStringList expectedRows = {
+        "Mounted|Track Name|Pod Name",
+        "YES|Alpine Run|a.pod",
+        "YES|Required File, Dont Remove!|music.pod",
+        "YES|gone.pod|",
+        "No|Harbour Loop|b.pod",
+        "No|Cant read track name|bad.pod",
+    };
+    QCOMPARE(rows, expectedRows);
+    QCOMPARE(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 1));
+
+    QVERIFY(tree.doAction(AccessibleNode::ofCell(*form.Mounts, 4, 1)));
+    QTRY_COMPARE(program.cell(4, 0), Yes);
+    QCOMPARE(program.table().currentRow(), 4);
+    QCOMPARE(decoded(tree.name(AccessibleNode::ofElement(*form.Label2))), QStringLiteral("4"));
+    QCOMPARE(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 4));
 }
 
 QTEST_MAIN(TestMainWindow)
