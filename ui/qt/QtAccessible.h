@@ -32,6 +32,8 @@ public:
     QAccessibleInterface* interfaceFor(const AccessibleNode& node) const;
     // Nothing once the form's tree is gone.
     std::shared_ptr<Accessibility> tree() const { return m_tree.lock(); }
+    // How many nodes have an interface: those a reader reached, no more.
+    std::size_t interfaceCount() const { return m_nodes.size(); }
     // The form's client coordinates on the screen.
     QPoint origin() const;
 
