@@ -2,6 +2,8 @@
 
 #include "ui/Accessibility.h"
 
+#include <QAccessible>
+
 #include <QScrollBar>
 #include <QTimer>
 
@@ -91,6 +93,7 @@ private slots:
     void counters_data();
     void counters();
     void readerTree();
+    void readerBlockedByMessageBox();
 };
 
 void TestMainWindow::layout()
@@ -630,6 +633,38 @@ void TestMainWindow::readerTree()
     QCOMPARE(program.table().currentRow(), 4);
     QCOMPARE(decoded(tree.name(AccessibleNode::ofElement(*form.Label2))), QStringLiteral("4"));
     QCOMPARE(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 4));
+}
+
+// While an error box is up, a reader's action on the window behind it is
+// refused, as a click there is: no toggle behind the user's back.
+void TestMainWindow::readerBlockedByMessageBox()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    const std::string podIni = (folder.path() / "pod.ini").string();
+    QCOMPARE(::chmod(podIni.c_str(), 0444), 0);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(program.window1());
+    QVERIFY(window);
+    QAccessibleInterface* table = window->child(3);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(3, 0); // b.pod's mark
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("No"));
+    bool tried = false;
+    program.watcher.setInspector([&](QMessageBox&) {
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        tried = true;
+    });
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QVERIFY(tried);
+    QTest::qWait(20);
+    QCOMPARE(program.cell(4, 0), No);
+
+    // With the box gone, the same action toggles.
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(program.cell(4, 0), Yes);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("YES"));
 }
 
 QTEST_MAIN(TestMainWindow)

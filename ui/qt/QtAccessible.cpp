@@ -5,6 +5,7 @@
 #include "ui/qt/QtWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 
 namespace ui::qt {
 
@@ -176,6 +177,8 @@ public:
     }
     void doAction(const QString& actionName) override
     {
+        if (blocked())
+            return;
         if (const auto tree = m_form.tree(); tree && actionNames().contains(actionName))
             tree->doAction(m_node);
     }
@@ -239,7 +242,7 @@ public:
     {
         const auto tree = m_form.tree();
         const StringGrid* g = grid();
-        return tree && g && tree->selectRow(AccessibleNode::ofRow(*g, row + g->fixedRowCount()));
+        return tree && g && !blocked() && tree->selectRow(AccessibleNode::ofRow(*g, row + g->fixedRowCount()));
     }
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
@@ -270,6 +273,13 @@ public:
     }
 
 private:
+    // A message box over the window takes all input, a reader's too.
+    bool blocked() const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != m_form.object();
+    }
+
     const StringGrid* grid() const
     {
         return isValid() ? dynamic_cast<const StringGrid*>(m_node.element) : nullptr;

@@ -268,6 +268,8 @@ public:
         return answer(child, [&](Accessibility& tree, const AccessibleNode& node) {
             if (!(flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION)))
                 return E_INVALIDARG;
+            if (!IsWindowEnabled(m_window))
+                return E_FAIL;
             const AccessibleNode row{node.element, node.row, -1};
             return tree.selectRow(row) ? S_OK : E_INVALIDARG;
         });
@@ -349,6 +351,10 @@ public:
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
         return answer(child, [&](Accessibility& tree, const AccessibleNode& node) {
+            // A message box over the window (which disables it) takes all
+            // input, a reader's too.
+            if (!IsWindowEnabled(m_window))
+                return E_FAIL;
             return tree.doAction(node) ? S_OK : DISP_E_MEMBERNOTFOUND;
         });
     }
