@@ -58,12 +58,14 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Image3->setPicture(TamselPictures::InfoGlyph);
     Image3->setTransparency(ui::Picture::Transparency::KeyColour);
     Image3->setOnClick([this](ui::Picture& sender) { Image3Click(&sender); });
+    Image3->setAccessibleName(PodTexts::InformationButton);
 
     Image2 = &add<ui::Picture>();
     Image2->setGeometry({309, 226, 73, 73});
     Image2->setPicture(TamselPictures::SaveButton);
     Image2->setTransparency(ui::Picture::Transparency::KeyColour);
     Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
+    Image2->setAccessibleName(PodTexts::OkButton);
     Image2->hide();
 
     Label6 = makeLabel(*this, family, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, "0");
@@ -71,6 +73,9 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     // The bold credit line, the fifth label: it carries the author's name, as
     // the information window's picture does, at the window's lower left.
     Label3 = makeLabel(*this, family, {8, 282, 120, 24}, Alignment::Left, Weight::Bold, PodTexts::Credit);
+    // A count alone means nothing to a reader: its caption labels it.
+    Label2->setAccessibleLabel(Label1);
+    Label6->setAccessibleLabel(Label7);
 
     Mounts = &add<ui::StringGrid>();
     Mounts->setGeometry({8, 33, 369, 180});

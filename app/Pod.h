@@ -93,4 +93,8 @@ inline constexpr const char* HeaderTrackName = "  Track Name";
 inline constexpr const char* HeaderPodName = "  Pod Name";
 inline constexpr const char* MissingCaption = "Information";
 inline constexpr const char* MissingText = "Pod.ini not found, Put Tamsel2.exe in your Zarn Folder.";
+// What a screen reader calls the picture buttons.
+inline constexpr const char* OkButton = "OK";
+inline constexpr const char* InformationButton = "Information";
+inline constexpr const char* ReturnButton = "Return";
 } // namespace PodTexts

@@ -5,6 +5,8 @@
 
 #include "ui/Picture.h"
 
+#include <string>
+
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2()
@@ -12,11 +14,13 @@ TForm2::TForm2()
 {
     Form2 = this;
     // No caption of its own: the task bar shows the application title while this
-    // window is open, as it does for the main window.
+    // window is open, as it does for the main window, and so does a screen
+    // reader, which hears the title and credit from the picture's name.
 
     Image1 = &add<ui::Picture>();
     Image1->setGeometry({0, 0, 377, 233});
     Image1->setPicture(TamselPictures::InfoBackground);
+    Image1->setAccessibleName(std::string(PodTexts::Caption) + " " + PodTexts::Credit);
     Image1->setOnMouseMove([this](ui::Picture& sender, ui::ShiftState shift, int x, int y) {
         Image1MouseMove(&sender, shift, x, y);
     });
@@ -25,6 +29,11 @@ TForm2::TForm2()
     Image2->setGeometry({319, 184, 50, 41});
     Image2->setPicture(TamselPictures::ReturnButton);
     Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
+    Image2->setAccessibleName(PodTexts::ReturnButton);
+    // The background shows the button's place in its plain look at all times;
+    // the picture only lights it under the pointer. A reader finds it there
+    // whenever the window is open.
+    Image2->setAvailability(ui::Element::Availability::WhileFormShown);
     Image2->hide();
 }
 

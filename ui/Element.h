@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/Accessibility.h"
 #include "ui/Geometry.h"
+
+#include <string>
+#include <utility>
 
 namespace ui {
 
@@ -47,6 +51,28 @@ public:
     // Whether the element holds the form's keyboard focus.
     bool hasFocus() const;
 
+    // What assistive technology learns of the element (Accessibility.h):
+    // what it is, what it is called, what its default action is. An element
+    // without a role is left out of the tree. Names are bytes of the layer's
+    // character set.
+    virtual AccessibleRole accessibleRole() const { return AccessibleRole::None; }
+    virtual std::string accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(std::string name) { m_accessibleName = std::move(name); }
+    // The element that labels this one for a reader, as a caption beside a
+    // count does; it must lie on the same form.
+    const Element* accessibleLabel() const { return m_accessibleLabel; }
+    void setAccessibleLabel(const Element* label) { m_accessibleLabel = label; }
+    virtual AccessibleAction accessibleAction() const { return AccessibleAction::None; }
+    // Does what the default action says, as the user's input would.
+    virtual void doAccessibleAction() {}
+
+    // When a reader finds the element: while it is shown, as a user sees it;
+    // or while its form is shown, for a control whose place the window always
+    // offers though the control shows itself only under the pointer.
+    enum class Availability { WhileShown, WhileFormShown };
+    Availability availability() const { return m_availability; }
+    void setAvailability(Availability availability) { m_availability = availability; }
+
 protected:
     explicit Element(Form& form);
 
@@ -74,6 +100,9 @@ protected:
 private:
     Form& m_form;
     Rect m_geometry;
+    std::string m_accessibleName;
+    const Element* m_accessibleLabel = nullptr;
+    Availability m_availability = Availability::WhileShown;
     bool m_hidden = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Application.h"
 #include "ui/Painter.h"
 
@@ -38,9 +39,29 @@ Form::~Form()
 {
     if (Application* app = Application::instance())
         app->formDestroyed(*this);
+    // The tree follows the elements: it goes first.
+    m_accessibility.reset();
     m_mouseGrab = nullptr;
     m_focus = nullptr;
     m_elements.clear();
+}
+
+std::shared_ptr<Accessibility> Form::accessibility() noexcept
+{
+    if (!m_accessibility) {
+        try {
+            m_accessibility = std::make_shared<Accessibility>(*this);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    return m_accessibility;
+}
+
+void Form::elementAdded(Element& element)
+{
+    if (m_accessibility)
+        m_accessibility->elementAdded(element);
 }
 
 void Form::setVisible(bool visible)
@@ -116,6 +137,8 @@ void Form::setFocus(Element& element)
 {
     m_focus = &element;
     m_driver->setFocus();
+    if (m_accessibility)
+        m_accessibility->focusChanged();
 }
 
 void Form::invalidate(const Rect& area) const
@@ -153,13 +176,18 @@ void Form::placeAtScreenCentre()
 
 void Form::elementVisibilityChanged(Element& element)
 {
+    if (m_accessibility)
+        m_accessibility->elementVisibilityChanged(element);
     if (!element.isHidden())
         return;
     // A hidden element takes no input: it lets go of the mouse and the keys.
     if (m_mouseGrab == &element)
         releaseMouse();
-    if (m_focus == &element)
+    if (m_focus == &element) {
         m_focus = nullptr;
+        if (m_accessibility)
+            m_accessibility->focusChanged();
+    }
 }
 
 void Form::releaseMouse()

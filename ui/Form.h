@@ -53,6 +53,7 @@ public:
         auto element = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& made = *element;
         m_elements.push_back(std::move(element));
+        elementAdded(made);
         return made;
     }
     // Bottom first.
@@ -97,6 +98,10 @@ public:
     // For backends' tests and the layer's own use.
     WindowDriver& driver() const { return *m_driver; }
 
+    // The form's tree for assistive technology, made on first demand and kept
+    // as long as the form; nothing when it cannot be made.
+    std::shared_ptr<Accessibility> accessibility() noexcept override;
+
 protected:
     // What closing does before the form is hidden; a form that overrides it calls
     // this one too.
@@ -119,6 +124,7 @@ private:
     void paintElements(Painter& painter, const Rect& dirty) const;
     void activate();
     void placeAtScreenCentre();
+    void elementAdded(Element& element);
     void elementVisibilityChanged(Element& element);
     // Ends a press: the element pressed no longer keeps the mouse.
     void releaseMouse();
@@ -128,6 +134,7 @@ private:
     // one's window, go before it.
     std::unique_ptr<WindowDriver> m_driver;
     std::vector<std::unique_ptr<Element>> m_elements;
+    std::shared_ptr<Accessibility> m_accessibility;
     ActivateHandler m_onActivate;
     Notifier<Form&> m_activated;
     std::string m_caption;

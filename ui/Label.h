@@ -34,6 +34,10 @@ public:
     // Observers of every change of the text.
     Notifier<Label&>& textChanged() { return m_textChanged; }
 
+    // Static text to a reader, named by its text.
+    AccessibleRole accessibleRole() const override { return AccessibleRole::StaticText; }
+    std::string accessibleName() const override { return m_text; }
+
 protected:
     void paint(Painter& painter) const override;
 

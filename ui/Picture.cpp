@@ -92,9 +92,31 @@ void Picture::mouseRelease(MouseButton button, ShiftState, Point position)
     m_pressed = false;
     if (!click)
         return;
+    clickedAt(position);
+}
+
+void Picture::click()
+{
+    clickedAt({width() / 2, height() / 2});
+}
+
+void Picture::clickedAt(Point position)
+{
     if (m_onClick)
         m_onClick(*this);
     m_clicked.notify(*this, position);
+}
+
+AccessibleRole Picture::accessibleRole() const
+{
+    if (accessibleName().empty())
+        return AccessibleRole::None;
+    return m_onClick ? AccessibleRole::PushButton : AccessibleRole::Graphic;
+}
+
+AccessibleAction Picture::accessibleAction() const
+{
+    return accessibleRole() == AccessibleRole::PushButton ? AccessibleAction::Press : AccessibleAction::None;
 }
 
 void Picture::mouseMove(MouseButtons, ShiftState shift, Point position)

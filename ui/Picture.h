@@ -47,6 +47,17 @@ public:
     Notifier<Picture&, Point>& clicked() { return m_clicked; }
     Notifier<Picture&, Point>& mouseMoved() { return m_mouseMoved; }
 
+    // What a click does, as if at the element's centre: the click handler,
+    // then the observers.
+    void click();
+
+    // A picture is decoration to a reader until the program names it: then
+    // a picture that takes clicks is a button that a reader presses, any
+    // other one a graphic that says what it shows.
+    AccessibleRole accessibleRole() const override;
+    AccessibleAction accessibleAction() const override;
+    void doAccessibleAction() override { click(); }
+
 protected:
     void paint(Painter& painter) const override;
     bool isOpaque() const override;
@@ -56,6 +67,8 @@ protected:
     void mouseCaptureLost() override { m_pressed = false; }
 
 private:
+    void clickedAt(Point position);
+
     Image m_image;
     ClickHandler m_onClick;
     MouseMoveHandler m_onMouseMove;

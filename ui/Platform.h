@@ -29,6 +29,8 @@
 
 namespace ui {
 
+class Accessibility;
+struct AccessibleEvent;
 class Painter;
 
 // What a window reports. Form implements it; every call goes through the
@@ -50,6 +52,9 @@ public:
     virtual void keyPress(Key key, ShiftState shift) noexcept = 0;
     // The window system's close command (a task bar's Close, Alt+F4).
     virtual void closeRequested() noexcept = 0;
+    // What the window shows, for assistive technology (Accessibility.h),
+    // made when first asked for; nothing when it cannot be made.
+    virtual std::shared_ptr<Accessibility> accessibility() noexcept { return nullptr; }
 };
 
 // What a native scroll bar reports.
@@ -96,6 +101,10 @@ public:
     // Keys go to this window.
     virtual void setFocus() = 0;
     virtual std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) = 0;
+    // Something a reader follows changed on the window (Accessibility.h);
+    // a backend that publishes the tree tells the window system. Only once
+    // the window's client made its tree.
+    virtual void accessibleEvent(const AccessibleEvent&) {}
 };
 
 class ApplicationDriver {

@@ -121,15 +121,40 @@ void StringGrid::mousePress(MouseButton button, ShiftState shift, Point position
     // row: the first press made the row under the pointer current, and the
     // double-click acts on that one, wherever the second press lands.
     if (clickCount >= 2) {
-        if (!m_model.doubleClickRaised(position))
-            return;
-        if (m_onDblClick)
-            m_onDblClick(*this);
-        m_doubleClicked.notify(*this);
+        if (m_model.doubleClickRaised(position))
+            raiseDoubleClick();
         return;
     }
     if (m_model.inCellArea(position))
         apply(m_model.press(position, has(shift, ShiftState::Shift)));
+}
+
+void StringGrid::raiseDoubleClick()
+{
+    if (m_onDblClick)
+        m_onDblClick(*this);
+    m_doubleClicked.notify(*this);
+}
+
+void StringGrid::doubleClickRow(int row)
+{
+    setCurrentRow(row);
+    raiseDoubleClick();
+}
+
+int StringGrid::shownColumnCount() const
+{
+    int shown = 0;
+    while (shown < m_model.columnCount() && m_model.columnLeft(shown) < m_model.innerSize().width)
+        ++shown;
+    return shown;
+}
+
+std::string StringGrid::readerText(int row, int column) const
+{
+    std::string text = cell(row, column);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
 }
 
 void StringGrid::mouseRelease(MouseButton button, ShiftState, Point)

@@ -88,6 +88,20 @@ public:
 
     const GridModel& model() const { return m_model; }
 
+    // What a double-click on the row does: the row becomes current, scrolled
+    // into view, then the double-click handler and its observers run. For
+    // assistive technology, whose default action on a row is the
+    // double-click's.
+    void doubleClickRow(int row);
+
+    // To a reader the grid is a table (Accessibility.h) of the columns it
+    // shows: those that start inside its inner area.
+    AccessibleRole accessibleRole() const override { return AccessibleRole::Table; }
+    int shownColumnCount() const;
+    // A cell's text as a reader hears it: without the leading blanks that
+    // indent it on the screen.
+    std::string readerText(int row, int column) const;
+
 protected:
     void paint(Painter& painter) const override;
     bool isOpaque() const override { return true; }
@@ -103,6 +117,7 @@ protected:
 
 private:
     void scrolledTo(int value) noexcept override;
+    void raiseDoubleClick();
     void apply(GridModel::Changes changes);
     void updateScrollBar();
     void paintEdge(Painter& painter) const;

@@ -1,5 +1,7 @@
 #include "TamselTestSupport.h"
 
+#include "ui/Accessibility.h"
+
 #include <QTimer>
 
 #include <functional>
@@ -58,6 +60,7 @@ private slots:
     void noKeyReturns();
     void secondOpeningStartsHidden();
     void systemCloseBringsMainWindowBack();
+    void readerTree();
 };
 
 void TestInformationWindow::layout()
@@ -280,6 +283,41 @@ void TestInformationWindow::systemCloseBringsMainWindowBack()
     QCOMPARE(activations.count(), 1);
     QVERIFY(!buttonShown(program));
     QVERIFY(!program.application.terminated());
+}
+
+
+// The information window to a reader: named by the application title, as the
+// task bar and the window switcher name it, so that what a reader announces
+// is what the window system calls the window; the picture says what it shows; the return button is
+// there, and pressed, whether the hover has shown it or not.
+void TestInformationWindow::readerTree()
+{
+    using ui::AccessibleNode;
+    fixtures::TempFolder folder;
+    makeFolder(folder);
+    Program program(folder);
+    TForm2& form = program.form2();
+    bool returned = false;
+    QVERIFY(whileOpen(program, [&] {
+        ui::Accessibility& tree = *form.accessibility();
+        const AccessibleNode window = AccessibleNode::ofForm();
+        QCOMPARE(tree.name(window), std::string(ApplicationTitle));
+        QCOMPARE(tree.childCount(window), 2);
+        const AccessibleNode picture = tree.child(window, 0);
+        const AccessibleNode button = tree.child(window, 1);
+        QCOMPARE(tree.role(picture), ui::AccessibleRole::Graphic);
+        QCOMPARE(tree.name(picture), std::string("Zarn Pod Manager by Orin Vasko"));
+        QCOMPARE(tree.role(button), ui::AccessibleRole::PushButton);
+        QCOMPARE(tree.name(button), std::string("Return"));
+        QVERIFY(!buttonShown(program));
+        QVERIFY(!ui::has(tree.states(button), ui::AccessibleStates::Invisible));
+        QCOMPARE(tree.action(button), ui::AccessibleAction::Press);
+        QVERIFY(tree.doAction(button));
+        QTRY_VERIFY(!form.isVisible());
+        returned = true;
+    }));
+    QVERIFY(returned);
+    QVERIFY(program.form1().isVisible());
 }
 
 QTEST_MAIN(TestInformationWindow)

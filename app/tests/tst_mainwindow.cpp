@@ -1,5 +1,9 @@
 #include "TamselTestSupport.h"
 
+#include "ui/Accessibility.h"
+
+#include <QAccessible>
+
 #include <QScrollBar>
 #include <QTimer>
 
@@ -88,6 +92,8 @@ private slots:
     void scrollBar();
     void counters_data();
     void counters();
+    void readerTree();
+    void readerBlockedByMessageBox();
 };
 
 void TestMainWindow::layout()
@@ -561,6 +567,104 @@ void TestMainWindow::counters()
     QCOMPARE(rightEdge(*program.form1().Label6), 237);
     QCOMPARE(program.form1().Label2->y(), 13);
     QCOMPARE(program.form1().Label6->y(), 216);
+}
+
+
+// What a screen reader finds in the main window after the load: the counts
+// labelled by their captions, the table with the marks and names as shown
+// but without their indent, the named buttons, the focus on the current row;
+// and a row's default action toggling it as a double-click does.
+void TestMainWindow::readerTree()
+{
+    using ui::AccessibleNode;
+    using ui::AccessibleRole;
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    TForm1& form = program.form1();
+    ui::Accessibility& tree = *form.accessibility();
+
+    QCOMPARE(tree.name(AccessibleNode::ofForm()), std::string("Zarn Pod Manager"));
+    QStringList children;
+    for (int i = 0; i < tree.childCount(AccessibleNode::ofForm()); ++i) {
+        const AccessibleNode child = tree.child(AccessibleNode::ofForm(), i);
+        children << QString::number(static_cast<int>(tree.role(child))) + " " + decoded(tree.name(child));
+    }
+    const auto entry = [](AccessibleRole role, const char* name) {
+        return QString::number(static_cast<int>(role)) + " " + name;
+    };
+    const QStringList expected = {
+        entry(AccessibleRole::PushButton, "Information"),
+        entry(AccessibleRole::StaticText, "POD Files Mounted..."),
+        entry(AccessibleRole::StaticText, "3"),
+        entry(AccessibleRole::Table, ""),
+        entry(AccessibleRole::StaticText, "Total Pods Available..."),
+        entry(AccessibleRole::StaticText, "2"),
+        entry(AccessibleRole::PushButton, "OK"),
+        entry(AccessibleRole::StaticText, "by Orin Vasko"),
+    };
+    QCOMPARE(children, expected);
+    QCOMPARE(tree.labelledBy(AccessibleNode::ofElement(*form.Label2)), AccessibleNode::ofElement(*form.Label1));
+    QCOMPARE(tree.labelledBy(AccessibleNode::ofElement(*form.Label6)), AccessibleNode::ofElement(*form.Label7));
+
+    const AccessibleNode table = AccessibleNode::ofElement(*form.Mounts);
+    QCOMPARE(tree.childCount(table), 6);
+    QStringList rows;
+    for (int row = 0; row < tree.childCount(table); ++row) {
+        const AccessibleNode rowNode = tree.child(table, row);
+        QStringList cells;
+        for (int column = 0; column < tree.childCount(rowNode); ++column)
+            cells << decoded(tree.name(tree.child(rowNode, column)));
+        rows << cells.join("|");
+    }
+    const QStringList expectedRows = {
+        "Mounted|Track Name|Pod Name",
+        "YES|Alpine Run|a.pod",
+        "YES|Required File, Dont Remove!|music.pod",
+        "YES|gone.pod|",
+        "No|Harbour Loop|b.pod",
+        "No|Cant read track name|bad.pod",
+    };
+    QCOMPARE(rows, expectedRows);
+    QCOMPARE(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 1));
+
+    QVERIFY(tree.doAction(AccessibleNode::ofCell(*form.Mounts, 4, 1)));
+    QTRY_COMPARE(program.cell(4, 0), Yes);
+    QCOMPARE(program.table().currentRow(), 4);
+    QCOMPARE(decoded(tree.name(AccessibleNode::ofElement(*form.Label2))), QStringLiteral("4"));
+    QCOMPARE(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 4));
+}
+
+// While an error box is up, a reader's action on the window behind it is
+// refused, as a click there is: no toggle behind the user's back.
+void TestMainWindow::readerBlockedByMessageBox()
+{
+    fixtures::TempFolder folder;
+    makeMixedFolder(folder);
+    Program program(folder);
+    const std::string podIni = (folder.path() / "pod.ini").string();
+    QCOMPARE(::chmod(podIni.c_str(), 0444), 0);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(program.window1());
+    QVERIFY(window);
+    QAccessibleInterface* table = window->child(3);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(3, 0); // b.pod's mark
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("No"));
+    bool tried = false;
+    program.watcher.setInspector([&](QMessageBox&) {
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        tried = true;
+    });
+    QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
+    QCOMPARE(program.dialogs().size(), std::size_t(1));
+    QVERIFY(tried);
+    QTest::qWait(20);
+    QCOMPARE(program.cell(4, 0), No);
+
+    // With the box gone, the same action toggles.
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(program.cell(4, 0), Yes);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("YES"));
 }
 
 QTEST_MAIN(TestMainWindow)

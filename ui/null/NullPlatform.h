@@ -7,6 +7,7 @@
 // the event loop runs the tasks posted to it; painting is recorded; message
 // dialogs are recorded and answered at once. Tests reach all of it here.
 
+#include "ui/Accessibility.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Painter.h"
@@ -103,6 +104,7 @@ public:
     void setMouseCapture(bool captured) override { this->captured = captured; }
     void setFocus() override { focused = true; }
     std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
+    void accessibleEvent(const AccessibleEvent& event) override { accessibleEvents.push_back(event); }
 
     // What the window system would deliver.
     WindowClient& client() const { return m_client; }
@@ -115,6 +117,8 @@ public:
     std::string title;
     Rect invalid;
     std::vector<NullScrollBar*> scrollBars;
+    // What a reader would have been told, in order.
+    std::vector<AccessibleEvent> accessibleEvents;
     int showings = 0; // times shown while hidden
     bool visible = false;
     bool modal = false;

@@ -1,5 +1,6 @@
 #include "ui/qt/QtWindow.h"
 
+#include "ui/qt/QtAccessible.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/QtPainter.h"
 
@@ -121,6 +122,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
 QtWindowDriver::QtWindowDriver(WindowClient& client, Size size)
     : m_window(std::make_unique<FormWindow>(client, size))
 {
+    installAccessibleFactory();
 }
 
 QtWindowDriver::~QtWindowDriver()

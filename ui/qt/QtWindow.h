@@ -16,6 +16,8 @@ class FormWindow : public QWidget {
 public:
     FormWindow(WindowClient& client, Size size);
 
+    WindowClient& client() const { return m_client; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -49,6 +51,8 @@ public:
     void setMouseCapture(bool captured) override;
     void setFocus() override;
     std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
+    // In QtAccessible.cpp.
+    void accessibleEvent(const AccessibleEvent& event) override;
 
 private:
     std::unique_ptr<FormWindow> m_window;

@@ -3,6 +3,7 @@
 # TAMSEL_UI_TARGET.
 target_sources(${TAMSEL_UI_TARGET} PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QtAccess.h
+  ${CMAKE_CURRENT_LIST_DIR}/QtAccessible.cpp ${CMAKE_CURRENT_LIST_DIR}/QtAccessible.h
   ${CMAKE_CURRENT_LIST_DIR}/QtApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtConversions.cpp ${CMAKE_CURRENT_LIST_DIR}/QtConversions.h
   ${CMAKE_CURRENT_LIST_DIR}/QtMessageBox.cpp ${CMAKE_CURRENT_LIST_DIR}/QtMessageBox.h

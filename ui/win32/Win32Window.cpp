@@ -1,4 +1,5 @@
 #include "ui/win32/Win32Window.h"
+#include "ui/win32/Win32Accessible.h"
 
 #include "ui/win32/Win32Conversions.h"
 #include "ui/win32/Win32Painter.h"
@@ -172,6 +173,10 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CTLCOLORSCROLLBAR:
         return reinterpret_cast<LRESULT>(scrollBarTrack());
+    case WM_GETOBJECT:
+        if (const LRESULT object = accessibleObject(handle(), m_client.accessibility(), wParam, lParam))
+            return object;
+        break;
     case WM_CLOSE:
         onClose();
         return 0;

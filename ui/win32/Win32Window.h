@@ -45,6 +45,9 @@ public:
     void runModalLoop() override;
     void exitModalLoop() override;
 
+    // For assistive technology (Win32Accessible.h).
+    void accessibleEvent(const AccessibleEvent& event) override;
+
     void attach(HWND window) { m_window.reset(window); }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,6 +3,7 @@
 # ui/CMakeLists.txt for the library it names in TAMSEL_UI_TARGET.
 target_sources(${TAMSEL_UI_TARGET} PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Win32Access.h
+  ${CMAKE_CURRENT_LIST_DIR}/Win32Accessible.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Accessible.h
   ${CMAKE_CURRENT_LIST_DIR}/Win32Application.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Application.h
   ${CMAKE_CURRENT_LIST_DIR}/Win32Conversions.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Conversions.h
   ${CMAKE_CURRENT_LIST_DIR}/Win32Fonts.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Fonts.h
@@ -15,4 +16,4 @@ target_sources(${TAMSEL_UI_TARGET} PRIVATE
 )
 target_compile_definitions(${TAMSEL_UI_TARGET} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 # All of them system libraries: the program stays one static file.
-target_link_libraries(${TAMSEL_UI_TARGET} PUBLIC user32 gdi32 msimg32)
+target_link_libraries(${TAMSEL_UI_TARGET} PUBLIC user32 gdi32 msimg32 oleacc ole32 oleaut32)
