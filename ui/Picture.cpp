@@ -12,7 +12,7 @@ Picture::Picture(Form& form)
 
 void Picture::setPicture(PictureResource picture)
 {
-    setImage(Image::fromBmp(platform::resourceBytes(picture.name)));
+    setImage(loadPicture(picture));
 }
 
 void Picture::setImage(Image image)
