@@ -51,11 +51,11 @@ public:
     // The logical pixels that cover a rectangle of device pixels.
     constexpr Rect toLogical(const Rect& r) const
     {
-        if (r.isEmpty())
+        if (r.width <= 0 || r.height <= 0)
             return {};
         const int left = toLogical(r.left);
         const int top = toLogical(r.top);
-        return {left, top, toLogical(r.right()) - left + 1, toLogical(r.bottom()) - top + 1};
+        return {left, top, toLogical(r.left + r.width - 1) - left + 1, toLogical(r.top + r.height - 1) - top + 1};
     }
     // A device length in logical pixels, rounded up: a box of that logical
     // length holds the device length wherever it lies.

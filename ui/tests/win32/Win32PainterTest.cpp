@@ -7,6 +7,7 @@
 #include "ui/Image.h"
 #include "ui/Platform.h"
 #include "ui/win32/Win32Conversions.h"
+#include "ui/win32/Win32Fonts.h"
 #include "ui/win32/Win32Painter.h"
 #include "ui/win32/Win32Resources.h"
 
@@ -167,20 +168,25 @@ TEST(Win32Painter, ImagesUnscaledStretchedAndKeyed)
     EXPECT_EQ(image.cache(), made);
 }
 
+ui::Size extentAt96(const ui::Font& font, std::string_view text)
+{
+    return ui::win32::textExtent(font, text, ui::Scale());
+}
+
 // A negative lfHeight: the character height in pixels; the line is taller
 // than the characters. Texts are measured as the painter decodes them.
 TEST(Win32Platform, TextExtentInTheFont)
 {
     for (const int pixels : {12, 19, 30}) {
         SCOPED_TRACE(pixels);
-        const ui::Size extent = ui::platform::textExtent({"Arial", pixels, ui::FontWeight::Regular}, "POD Files");
+        const ui::Size extent = extentAt96({"Arial", pixels, ui::FontWeight::Regular}, "POD Files");
         EXPECT_GE(extent.height, pixels);
         EXPECT_LE(extent.height, pixels * 3 / 2);
     }
-    const int regular = ui::platform::textExtent(Sans, "POD Files Mounted...").width;
-    EXPECT_GT(ui::platform::textExtent({"Arial", 19, ui::FontWeight::Bold}, "POD Files Mounted...").width, regular);
-    EXPECT_GT(ui::platform::textExtent(Sans, "1234").width, 3 * ui::platform::textExtent(Sans, "1").width);
-    EXPECT_EQ(ui::platform::textExtent(Sans, "").width, 0);
+    const int regular = extentAt96(Sans, "POD Files Mounted...").width;
+    EXPECT_GT(extentAt96({"Arial", 19, ui::FontWeight::Bold}, "POD Files Mounted...").width, regular);
+    EXPECT_GT(extentAt96(Sans, "1234").width, 3 * extentAt96(Sans, "1").width);
+    EXPECT_EQ(extentAt96(Sans, "").width, 0);
 
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = CreateFontW(-19, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, ANTIALIASED_QUALITY,
@@ -191,7 +197,7 @@ TEST(Win32Platform, TextExtentInTheFont)
     SelectObject(dc, previous);
     DeleteObject(font);
     DeleteDC(dc);
-    EXPECT_EQ(ui::platform::textExtent(Sans, "\x80\x8A").width, euro.cx);
+    EXPECT_EQ(extentAt96(Sans, "\x80\x8A").width, euro.cx);
 }
 
 // The layer's texts decode as the system decodes its code page, byte by byte.
