@@ -207,17 +207,19 @@ TEST(Win32Platform, TextExtentInTheFont)
 }
 
 // The face for a character height from what the system has of "MS Sans
-// Serif": its raster sizes (character heights 11, 13, 16, 19, 24 and 32 on
-// Windows, Wine's sserife.fon), an outline face of its own name (Wine's
-// ms_sans_serif.ttf), its successor "Microsoft Sans Serif" (Windows), or
-// nothing (a Wine without Windows' fonts, where the stand-in draws).
+// Serif": its raster sizes (character heights 11, 13, 16, 19, 24 and 32 in
+// the 8- to 24-point sizes of Windows' sserife.fon; 11, 13 and 16 in Wine's),
+// an outline face of its own name, its successor "Microsoft Sans Serif"
+// (Windows), or nothing (a Wine without fonts-wine, where the stand-in
+// draws).
 TEST(Win32Fonts, FaceChoiceFromTheSystemsAnswers)
 {
     using ui::win32::FaceKind;
     using ui::win32::SystemFaces;
     const std::vector<int> sizes{11, 13, 16, 19, 24, 32};
     const SystemFaces windows{sizes, false, true};
-    const SystemFaces wineFonts{sizes, true, false};
+    const SystemFaces wineFonts{{11, 13, 16}, false, false};
+    const SystemFaces outlineToo{sizes, true, false};
     const SystemFaces bare{};
     const struct {
         const char* name;
@@ -233,8 +235,9 @@ TEST(Win32Fonts, FaceChoiceFromTheSystemsAnswers)
         {"the table at 192: a raster size again", 24, windows, true, FaceKind::Raster},
         {"never a larger raster size", 18, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
         {"never one two pixels short", 21, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
-        {"Wine's fonts at 96", 19, wineFonts, true, FaceKind::Raster},
-        {"Wine's fonts at 144: their outline face", 29, wineFonts, true, FaceKind::Outline},
+        {"Wine's fonts, the table at 96: its 8-point size", 12, wineFonts, true, FaceKind::Raster},
+        {"Wine's fonts, a label at 96: no such size, the stand-in", 19, wineFonts, true, FaceKind::StandIn},
+        {"an outline face of the name, where no successor", 29, outlineToo, true, FaceKind::Outline},
         {"Wine without them: the stand-in", 19, bare, true, FaceKind::StandIn},
         {"nothing, no stand-in: the name for the system to substitute", 19, bare, false, FaceKind::Named},
         {"a raster size serves before the stand-in", 19, SystemFaces{{19}, false, false}, true, FaceKind::Raster},
