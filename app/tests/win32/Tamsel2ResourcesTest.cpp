@@ -95,7 +95,8 @@ TEST(Tamsel2Resources, ProgramHasItsIconVersionAndManifest)
     EXPECT_EQ(info->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(info->dwFileVersionMS, (static_cast<DWORD>(TAMSEL_VERSION_MAJOR) << 16) | TAMSEL_VERSION_MINOR);
     // The pictures and the font are in the program too.
-    for (const wchar_t* name : {L"PICTURES/MAIN_BACKGROUND.BMP", L"PICTURES/SAVE_BUTTON@2X.BMP", L"FONTS/LIBERATIONSANS-BOLD.TTF"})
+    for (const wchar_t* name :
+         {L"PICTURES/MAIN_BACKGROUND.BMP", L"PICTURES/SAVE_BUTTON@2X.BMP", L"FONTS/LIBERATIONSANS-BOLD.TTF"})
         EXPECT_NE(FindResourceW(program, name, MAKEINTRESOURCEW(10)), nullptr) << name; // RT_RCDATA
     FreeLibrary(program);
 }
