@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -321,6 +322,35 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
     ASSERT_EQ(windowOfSize(run, 394, 318), mainWindow);
     click(mainWindow, 345, 262);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+}
+
+// Where the system's ANSI code page is Windows-1251 (run in a Russian
+// locale, TAMSEL_TEST_CODE_PAGE=1251), the bytes of pod.ini's names and of
+// the track names are its letters: "\xC0\xEB\xFC\xEF.pod" is "Альп.pod", the
+// file the folder holds, and its track "\xD2\xF0\xE0\xF1\xF1\xE0" reads
+// "Трасса".
+TEST(Tamsel2Screenshots, NamesInTheSystemsCodePage)
+{
+    if (!std::getenv("TAMSEL_TEST_CODE_PAGE"))
+        GTEST_SKIP() << "for a run where the ANSI code page is Windows-1251";
+    ASSERT_EQ(GetACP(), 1251u);
+    ComScope com;
+    fixtures::TempFolder game;
+    game.write("pod.ini", fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
+    {
+        std::ofstream archive(game.path() / L"\u0410\u043B\u044C\u043F.pod", std::ios::binary);
+        archive << fixtures::MakeTrackArchive("\xD2\xF0\xE0\xF1\xF1\xE0");
+    }
+    game.write("canyon.pod", fixtures::MakeTrackArchive("Red Canyon"));
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND mainWindow = windowOfSize(run, 394, 318);
+    ASSERT_NE(mainWindow, nullptr);
+    SetCursorPos(0, 0);
+    compareWithGolden(settledCapture(run.process(), mainWindow), "main-window-cp1251");
+    click(mainWindow, 345, 262);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("pod.ini"), fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
 }
 
 TEST(Tamsel2Screenshots, MainWindowSmall)
