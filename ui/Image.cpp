@@ -32,12 +32,6 @@ std::uint32_t read32(std::string_view bytes, std::size_t at)
     return read16(bytes, at) | read16(bytes, at + 2) << 16;
 }
 
-std::uint32_t colourAt(std::string_view bytes, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-    return byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
-}
-
 } // namespace
 
 Image::Image(Size size, std::vector<std::uint32_t> pixels, int dpi)
@@ -77,21 +71,33 @@ Image Image::fromBmp(std::string_view file, int dpi)
     if (pixelsAt > file.size() || (file.size() - pixelsAt) / stride < rows)
         return {};
 
+    // Plain pointers and no call a pixel: the pictures of both windows are
+    // decoded each time a form is made, and the debug builds the tests run
+    // do not inline.
+    const auto* const data = reinterpret_cast<const unsigned char*>(file.data());
+    const unsigned char* const palette = data + paletteAt;
+    const std::size_t bytesPerPixel = bits / 8;
+    const unsigned mask = (1u << bits) - 1;
     std::vector<std::uint32_t> pixels(columns * rows);
     for (std::size_t row = 0; row < rows; ++row) {
-        const std::size_t source = pixelsAt + stride * (height > 0 ? rows - 1 - row : row);
+        const unsigned char* source = data + pixelsAt + stride * (height > 0 ? rows - 1 - row : row);
         std::uint32_t* target = pixels.data() + row * columns;
+        if (!paletted) {
+            for (std::size_t x = 0; x < columns; ++x, source += bytesPerPixel)
+                target[x] = std::uint32_t{source[2]} << 16 | std::uint32_t{source[1]} << 8 | source[0];
+            continue;
+        }
         for (std::size_t x = 0; x < columns; ++x) {
-            if (!paletted) {
-                target[x] = colourAt(file, source + x * (bits / 8));
+            const std::size_t bit = x * bits;
+            const unsigned shift = 8 - bits - bit % 8;
+            const unsigned index = (source[bit / 8] >> shift) & mask;
+            // An index past the palette is drawn black, as Windows does.
+            if (index >= paletteSize) {
+                target[x] = 0;
                 continue;
             }
-            const std::size_t bit = x * bits;
-            const auto byte = static_cast<unsigned char>(file[source + bit / 8]);
-            const unsigned shift = 8 - bits - bit % 8;
-            const unsigned index = (byte >> shift) & ((1u << bits) - 1);
-            // An index past the palette is drawn black, as Windows does.
-            target[x] = index < paletteSize ? colourAt(file, paletteAt + std::size_t{index} * 4) : 0;
+            const unsigned char* colour = palette + std::size_t{index} * 4;
+            target[x] = std::uint32_t{colour[2]} << 16 | std::uint32_t{colour[1]} << 8 | colour[0];
         }
     }
     return Image({width, static_cast<int>(rows)}, std::move(pixels), dpi);

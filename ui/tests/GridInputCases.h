@@ -10,9 +10,14 @@
 // Points are in the grid element's coordinates; the grid lies where the main
 // window has it, on a form of the main window's size.
 
+#include "ui/Application.h"
+#include "ui/Form.h"
 #include "ui/Geometry.h"
 #include "ui/StringGrid.h"
 
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace uitest {
@@ -98,6 +103,53 @@ struct GridCase {
     int doubleClicks = 0;
 };
 
+// Where a case leaves the grid: what each backend's replay compares.
+struct GridOutcome {
+    int current = 0;
+    int first = 0;
+    int last = 0;
+    int top = 0;
+    int doubleClicks = 0;
+
+    friend bool operator==(const GridOutcome&, const GridOutcome&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const GridOutcome& o)
+    {
+        return out << "current " << o.current << ", rows " << o.first << " to " << o.last << ", top " << o.top
+                   << ", " << o.doubleClicks << " double-clicks";
+    }
+};
+
+inline GridOutcome expectedOutcome(const GridCase& c)
+{
+    return {c.current, c.first, c.last, c.top, c.doubleClicks};
+}
+
+// The scene every replay plays on: a shown form of the main window's size
+// with the table in its place, holding the keyboard focus, counting its
+// double-clicks.
+struct GridScene {
+    explicit GridScene(int rowCount)
+        : form(app.createForm<ui::Form>(GridFormSize, ui::Form::Visibility::Shown))
+        , grid(form.add<ui::StringGrid>())
+    {
+        layOutAsTheTable(grid, rowCount);
+        grid.setCellProvider([](int row, int column) { return "r" + std::to_string(row) + "c" + std::to_string(column); });
+        grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
+        grid.setFocus();
+    }
+
+    GridOutcome outcome() const
+    {
+        const auto [first, last] = grid.selectedRows();
+        return {grid.currentRow(), first, last, grid.topRow(), doubleClicks};
+    }
+
+    ui::Application app;
+    ui::Form& form;
+    ui::StringGrid& grid;
+    int doubleClicks = 0;
+};
+
 inline const std::vector<GridCase>& gridInputCases()
 {
     using ui::Key;
@@ -168,6 +220,19 @@ inline const std::vector<GridCase>& gridInputCases()
          {scrollBar(ScrollAction::Bottom), scrollBar(ScrollAction::PageUp)}, 1, 1, 1, 11},
     };
     return cases;
+}
+
+// Plays every case of the table on a fresh scene of type Scene (a GridScene
+// of the backend's), then hands the case and the scene to check.
+template <typename Scene, typename Play, typename Check>
+void replayEveryCase(Play play, Check check)
+{
+    for (const GridCase& c : gridInputCases()) {
+        Scene scene(c.rowCount);
+        for (const GridInput& in : c.inputs)
+            play(scene, in);
+        check(c, scene);
+    }
 }
 
 } // namespace uitest

@@ -16,7 +16,20 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <sstream>
 #include <stdexcept>
+
+namespace uitest {
+
+// Found by QCOMPARE through argument-dependent lookup.
+char* toString(const GridOutcome& outcome)
+{
+    std::ostringstream text;
+    text << outcome;
+    return QTest::toString(QString::fromStdString(text.str()));
+}
+
+} // namespace uitest
 
 namespace {
 
@@ -28,23 +41,15 @@ QPoint toWindow(ui::Point inGrid)
     return ui::qt::toQt(inGrid + uitest::GridPlace.topLeft());
 }
 
-struct Scene {
+struct Scene : uitest::GridScene {
     explicit Scene(int rowCount)
-        : form(app.createForm<ui::Form>(uitest::GridFormSize, ui::Form::Visibility::Shown))
-        , grid(form.add<ui::StringGrid>())
+        : GridScene(rowCount)
         , window(ui::qt::window(form))
     {
-        uitest::layOutAsTheTable(grid, rowCount);
-        grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
-        grid.setFocus();
     }
     QScrollBar* scrollBar() const { return ui::qt::scrollBar(form); }
 
-    ui::Application app;
-    ui::Form& form;
-    ui::StringGrid& grid;
     ui::qt::FormWindow& window;
-    int doubleClicks = 0;
 };
 
 void sendWheel(QWidget& window, QPoint at, int delta)
@@ -139,10 +144,7 @@ void TestQtInput::gridInput()
     QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
     for (const GridInput& in : c.inputs)
         play(scene, in);
-    QCOMPARE(scene.grid.currentRow(), c.current);
-    QCOMPARE(scene.grid.selectedRows(), std::make_pair(c.first, c.last));
-    QCOMPARE(scene.grid.topRow(), c.top);
-    QCOMPARE(scene.doubleClicks, c.doubleClicks);
+    QCOMPARE(scene.outcome(), uitest::expectedOutcome(c));
     QCOMPARE(scene.scrollBar()->value(), scene.grid.model().scrollValue());
     QCOMPARE(scene.scrollBar()->maximum(), scene.grid.model().scrollMaximum());
     QCOMPARE(scene.scrollBar()->isVisible(), scene.grid.scrollBarShown());

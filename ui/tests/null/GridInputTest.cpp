@@ -15,22 +15,7 @@ namespace {
 using uitest::GridInput;
 using uitest::ScrollAction;
 
-struct Scene {
-    explicit Scene(int rowCount)
-        : form(app.createForm<ui::Form>(uitest::GridFormSize))
-        , grid(form.add<ui::StringGrid>())
-    {
-        uitest::layOutAsTheTable(grid, rowCount);
-        grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
-        form.show();
-        grid.setFocus();
-    }
-
-    ui::Application app;
-    ui::Form& form;
-    ui::StringGrid& grid;
-    int doubleClicks = 0;
-};
+using Scene = uitest::GridScene;
 
 // The value the native scroll bar moves to for an action.
 int scrolledValue(const ui::null::NullScrollBar& bar, ScrollAction action)
@@ -81,22 +66,16 @@ class GridInputTest : public uitest::NullTest {};
 
 TEST_F(GridInputTest, EveryCaseOfTheTable)
 {
-    for (const uitest::GridCase& c : uitest::gridInputCases()) {
+    uitest::replayEveryCase<Scene>(play, [](const uitest::GridCase& c, const Scene& scene) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.rowCount);
-        for (const GridInput& in : c.inputs)
-            play(scene, in);
-        EXPECT_EQ(scene.grid.currentRow(), c.current);
-        EXPECT_EQ(scene.grid.selectedRows(), std::make_pair(c.first, c.last));
-        EXPECT_EQ(scene.grid.topRow(), c.top);
-        EXPECT_EQ(scene.doubleClicks, c.doubleClicks);
+        EXPECT_EQ(scene.outcome(), uitest::expectedOutcome(c));
         // The native bar follows the rows, and is told to draw itself anew.
         const ui::null::NullScrollBar& bar = *ui::null::window(scene.form).scrollBar();
         EXPECT_EQ(bar.value, scene.grid.model().scrollValue());
         EXPECT_EQ(bar.maximum, scene.grid.model().scrollMaximum());
         EXPECT_EQ(bar.visible, scene.grid.scrollBarShown());
         EXPECT_TRUE(dialogs().empty());
-    }
+    });
 }
 
 } // namespace

@@ -25,25 +25,11 @@ namespace {
 using uitest::GridInput;
 using uitest::ScrollAction;
 
-struct Scene {
-    explicit Scene(int rowCount)
-        : form(app.createForm<ui::Form>(uitest::GridFormSize))
-        , grid(form.add<ui::StringGrid>())
-    {
-        uitest::layOutAsTheTable(grid, rowCount);
-        grid.setCellProvider([](int row, int column) { return "r" + std::to_string(row) + "c" + std::to_string(column); });
-        grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
-        form.show();
-        grid.setFocus();
-    }
+struct Scene : uitest::GridScene {
+    using GridScene::GridScene;
 
     HWND window() const { return ui::win32::window(form); }
     HWND bar() const { return ui::win32::scrollBar(form); }
-
-    ui::Application app;
-    ui::Form& form;
-    ui::StringGrid& grid;
-    int doubleClicks = 0;
 };
 
 WPARAM virtualKey(ui::Key key)
@@ -144,15 +130,9 @@ SCROLLINFO scrollInfo(HWND bar)
 TEST(Win32Grid, EveryCaseOfTheTable)
 {
     uitest::MessageBoxWatcher watcher;
-    for (const uitest::GridCase& c : uitest::gridInputCases()) {
+    uitest::replayEveryCase<Scene>(play, [](const uitest::GridCase& c, const Scene& scene) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.rowCount);
-        for (const GridInput& in : c.inputs)
-            play(scene, in);
-        EXPECT_EQ(scene.grid.currentRow(), c.current);
-        EXPECT_EQ(scene.grid.selectedRows(), std::make_pair(c.first, c.last));
-        EXPECT_EQ(scene.grid.topRow(), c.top);
-        EXPECT_EQ(scene.doubleClicks, c.doubleClicks);
+        EXPECT_EQ(scene.outcome(), uitest::expectedOutcome(c));
         EXPECT_EQ(GetCapture(), nullptr);
         // The control shows the rows' place: its position the top row, its
         // range the last top position plus a page.
@@ -161,7 +141,7 @@ TEST(Win32Grid, EveryCaseOfTheTable)
         EXPECT_EQ(static_cast<int>(info.nPage), scene.grid.model().pageRows());
         EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, scene.grid.model().scrollMaximum());
         EXPECT_EQ(IsWindowVisible(scene.bar()) != FALSE, scene.grid.scrollBarShown());
-    }
+    });
     EXPECT_TRUE(watcher.seen().empty());
 }
 
