@@ -75,6 +75,10 @@ class Tamsel2Run {
 public:
     explicit Tamsel2Run(const std::filesystem::path& gameFolder)
     {
+        // The system's pointer out of the way, in the screen's corner where no
+        // window of the program comes, so that no move of its own reaches
+        // the windows between the messages a test sends them.
+        SetCursorPos(0, 0);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring commandLine = L"Tamsel2.exe";
