@@ -21,14 +21,20 @@ constexpr ui::Colour Aqua{0, 255, 255};
 constexpr int LabelPixelHeight = 19;
 constexpr int TablePixelHeight = 12;
 
-ui::Label* makeLabel(ui::Form& form, const std::string& family, ui::Rect place, ui::Label::Alignment alignment,
-                     ui::FontWeight weight, std::string text)
+// The design's face at a character height, with the bundled stand-in.
+ui::Font designFont(int pixelHeight, ui::FontWeight weight)
+{
+    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts().family};
+}
+
+ui::Label* makeLabel(ui::Form& form, ui::Rect place, ui::Label::Alignment alignment, ui::FontWeight weight,
+                     std::string text)
 {
     auto& label = form.add<ui::Label>();
     label.setGeometry(place);
     label.setAlignment(alignment);
     label.setColour(Aqua);
-    label.setFont({family, LabelPixelHeight, weight});
+    label.setFont(designFont(LabelPixelHeight, weight));
     label.setText(std::move(text));
     return &label;
 }
@@ -41,7 +47,6 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
 {
     Form1 = this;
     setCaption(PodTexts::Caption);
-    const std::string family = loadBundledFonts().family;
     using Alignment = ui::Label::Alignment;
     using Weight = ui::FontWeight;
 
@@ -50,8 +55,8 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Image1->setPicture(TamselPictures::MainBackground);
     Image1->setScaling(ui::Picture::Scaling::Stretched);
 
-    Label1 = makeLabel(*this, family, {8, 13, 180, 24}, Alignment::Left, Weight::Regular, PodTexts::MountedLabel);
-    Label2 = makeLabel(*this, family, {227, 13, 10, 24}, Alignment::Right, Weight::Regular, "0");
+    Label1 = makeLabel(*this, {8, 13, 180, 24}, Alignment::Left, Weight::Regular, PodTexts::MountedLabel);
+    Label2 = makeLabel(*this, {227, 13, 10, 24}, Alignment::Right, Weight::Regular, "0");
 
     Image3 = &add<ui::Picture>();
     Image3->setGeometry({360, 8, 17, 17});
@@ -68,11 +73,11 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Image2->setAccessibleName(PodTexts::OkButton);
     Image2->hide();
 
-    Label6 = makeLabel(*this, family, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, "0");
-    Label7 = makeLabel(*this, family, {8, 216, 185, 24}, Alignment::Left, Weight::Regular, PodTexts::AvailableLabel);
+    Label6 = makeLabel(*this, {227, 216, 10, 24}, Alignment::Right, Weight::Regular, "0");
+    Label7 = makeLabel(*this, {8, 216, 185, 24}, Alignment::Left, Weight::Regular, PodTexts::AvailableLabel);
     // The bold credit line, the fifth label: it carries the author's name, as
     // the information window's picture does, at the window's lower left.
-    Label3 = makeLabel(*this, family, {8, 282, 120, 24}, Alignment::Left, Weight::Bold, PodTexts::Credit);
+    Label3 = makeLabel(*this, {8, 282, 120, 24}, Alignment::Left, Weight::Bold, PodTexts::Credit);
     // A count alone means nothing to a reader: its caption labels it.
     Label2->setAccessibleLabel(Label1);
     Label6->setAccessibleLabel(Label7);
@@ -82,7 +87,7 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Mounts->setColumnWidths({std::begin(MountsColumnWidths), std::end(MountsColumnWidths)});
     Mounts->setRowHeight(MountsRowHeight);
     Mounts->setInnerSize(MountsInnerSize);
-    Mounts->setFont({family, TablePixelHeight, ui::FontWeight::Regular});
+    Mounts->setFont(designFont(TablePixelHeight, ui::FontWeight::Regular));
     Mounts->setCellProvider([this](int row, int column) { return CellText(row, column); });
     Mounts->setOnDblClick([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
 

@@ -3,6 +3,15 @@
 //
 //   generate_art --out DIR --fonts DIR [--preview DIR]
 //
+// Each picture is drawn for the design's 96 dots to the inch and again, from
+// the same shapes, for 1.5 and 2 times as many (name@1.5x.bmp, name@2x.bmp):
+// the sharper copies that the program draws on denser screens instead of
+// enlarging the pixels. A copy is the picture's size times the scale, rounded
+// up. Where a copy must line up with another picture on the window (the
+// return button over its painted copy), its pixels are placed as the program
+// places the picture, each logical coordinate rounded to the nearest device
+// pixel, halves up.
+//
 // Everything is computed from fixed seeds and the bundled font, so two runs on
 // the same machine write byte-identical files. Built and run by scripts/make-art;
 // it is not part of the program's own build.
@@ -76,6 +85,13 @@ double valueNoise(double x, double y, double cell, uint32_t seed)
 
 int clampByte(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
 
+// A logical coordinate on a device of that scale, as the program's painter
+// puts it: to the nearest device pixel, halves up.
+int toDevice(int logical, double scale) { return static_cast<int>(std::floor(logical * scale + 0.5)); }
+
+// A length of the design in the pixels of a copy for that scale, rounded up.
+int scaledLength(int logical, double scale) { return static_cast<int>(std::ceil(logical * scale)); }
+
 // ---------------------------------------------------------------------------
 // Diamond (tread) plate
 
@@ -114,11 +130,14 @@ double treadHeight(double x, double y)
     return best;
 }
 
-// Lit tread plate, true colour. offsetX/offsetY shift the pattern so that the
-// two backgrounds do not start on the same lens.
-QImage makeTreadPlate(int width, int height, double offsetX, double offsetY, uint32_t seed)
+// Lit tread plate, true colour, width x height pixels for a scale: the
+// pattern is the same in logical pixels at every scale. offsetX/offsetY shift
+// the pattern so that the two backgrounds do not start on the same lens.
+QImage makeTreadPlate(int width, int height, double offsetX, double offsetY, uint32_t seed, double scale = 1.0)
 {
-    constexpr int ss = 3; // samples per pixel along each axis
+    // Samples per pixel along each axis: as many per logical pixel at every
+    // scale, near enough.
+    const int ss = scale == 1.0 ? 3 : 2;
     constexpr double bump = 2.6;
     // Light from above and a little to the left, so both lens directions catch it.
     const double lx = -0.28, ly = -0.72, lz = 0.64;
@@ -132,8 +151,8 @@ QImage makeTreadPlate(int width, int height, double offsetX, double offsetY, uin
             double r = 0, g = 0, b = 0;
             for (int sy = 0; sy < ss; ++sy) {
                 for (int sx = 0; sx < ss; ++sx) {
-                    const double x = px + (sx + 0.5) / ss + offsetX;
-                    const double y = py + (sy + 0.5) / ss + offsetY;
+                    const double x = (px + (sx + 0.5) / ss) / scale + offsetX;
+                    const double y = (py + (sy + 0.5) / ss) / scale + offsetY;
                     constexpr double e = 0.25;
                     const double h = treadHeight(x, y);
                     const double gx = (treadHeight(x + e, y) - treadHeight(x - e, y)) / (2 * e) * bump;
@@ -499,21 +518,24 @@ QImage toIndexed256(const QImage &src)
 constexpr QRgb kWhite = 0xffffffffU;
 
 // Save button, lit look. White outside the ring is the transparency key.
-QImage makeSaveButton(const QFont &letterFont)
+QImage makeSaveButton(const QFont &letterFont, double scale = 1.0)
 {
     // Render over a plate-coloured matte, so the anti-aliased rim blends
     // towards the background it will sit on rather than towards white.
-    QImage img(71, 71, QImage::Format_RGB32);
+    const int size = scaledLength(71, scale);
+    QImage img(size, size, QImage::Format_RGB32);
     img.fill(qRgb(70, 96, 98));
     {
         QPainter p(&img);
+        if (scale != 1.0)
+            p.scale(scale, scale);
         paintOkButton(p, true, letterFont);
     }
     // Key out everything whose centre lies outside the rim; nothing inside may
     // be pure white, or it would turn transparent too.
-    for (int y = 0; y < 71; ++y) {
-        for (int x = 0; x < 71; ++x) {
-            const double dx = x + 0.5 - 35.5, dy = y + 0.5 - 35.5;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double dx = (x + 0.5) / scale - 35.5, dy = (y + 0.5) / scale - 35.5;
             if (dx * dx + dy * dy > 34.75 * 34.75)
                 img.setPixel(x, y, kWhite);
             else if (img.pixel(x, y) == kWhite)
@@ -523,11 +545,13 @@ QImage makeSaveButton(const QFont &letterFont)
     return img;
 }
 
-QImage makeMainBackground(const QFont &letterFont)
+QImage makeMainBackground(const QFont &letterFont, double scale = 1.0)
 {
-    QImage img = makeTreadPlate(393, 292, 3.0, 5.0, 0x5eed0001U);
+    QImage img = makeTreadPlate(scaledLength(393, scale), scaledLength(292, scale), 3.0, 5.0, 0x5eed0001U, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
+    if (scale != 1.0)
+        p.scale(scale, scale);
     // The window stretches this picture to 419 x 321 and places it at x = -8.
     // The save button's picture is drawn unscaled at window (309, 226); undo the
     // stretch so the painted copy lands exactly beneath it.
@@ -546,11 +570,13 @@ QImage makeMainBackground(const QFont &letterFont)
     return img;
 }
 
-QImage makeInfoBackground(const QFont &titleFont, const QFont &creditFont)
+QImage makeInfoBackground(const QFont &titleFont, const QFont &creditFont, double scale = 1.0)
 {
-    QImage img = makeTreadPlate(377, 233, 11.0, 7.0, 0x5eed0002U);
+    QImage img = makeTreadPlate(scaledLength(377, scale), scaledLength(233, scale), 11.0, 7.0, 0x5eed0002U, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
+    if (scale != 1.0)
+        p.scale(scale, scale);
 
     // A bevelled frame: the window has no border of its own.
     for (int i = 0; i < 3; ++i) {
@@ -581,20 +607,30 @@ QImage makeInfoBackground(const QFont &titleFont, const QFont &creditFont)
 }
 
 // The lit square is the plain one's design without its top row and left
-// column: the window draws it one pixel in from the painted copy's corner.
-QImage makeReturnButton()
+// column: the window draws it one pixel in from the painted copy's corner, at
+// (319, 184), where the copy lies at (318, 183). The square is drawn on the
+// window's device pixels, as in the background, and the picture cut from it
+// where the program puts the picture's first pixel, so that the two line up
+// at every scale.
+QImage makeReturnButton(double scale = 1.0)
 {
-    QImage full(45, 36, QImage::Format_RGB32);
+    const int left = toDevice(318, scale), top = toDevice(183, scale);
+    QImage full(toDevice(318 + 45, scale) - left + 1, toDevice(183 + 36, scale) - top + 1, QImage::Format_RGB32);
     full.fill(Qt::black);
     {
         QPainter p(&full);
+        if (scale != 1.0) {
+            p.translate(318 * scale - left, 183 * scale - top);
+            p.scale(scale, scale);
+        }
         paintBlueSquare(p, true);
     }
-    return full.copy(1, 1, 44, 35);
+    return full.copy(toDevice(319, scale) - left, toDevice(184, scale) - top, scaledLength(44, scale),
+                     scaledLength(35, scale));
 }
 
 // Information button: two 16 x 16 suns in a 16-colour palette, purple as the key.
-QImage makeInfoGlyph()
+QImage makeInfoGlyph(double scale = 1.0)
 {
     const QList<QRgb> palette = {
         qRgb(128, 0, 128),   // 0 key
@@ -621,46 +657,55 @@ QImage makeInfoGlyph()
     // turns to mush. A 7-pixel disc with a dark outline and eight short rays
     // standing free of it; everything stays within pixels 1..15, so column 0
     // is clear (the 17-pixel element shows one column of the right glyph).
-    std::array<std::array<int, 16>, 16> colour{};
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const int u = x - 8, v = y - 8;
-            const int r2 = u * u + v * v;
+    // A copy for a scale tests the same shapes at its pixels' centres, in the
+    // design's pixels; each bound lies half way between two of the design's
+    // whole pixels, so that at 1:1 every pixel falls as it always did, and a
+    // denser copy draws the shapes finer instead of enlarging the pixels. The
+    // rim is one device pixel wide at every scale.
+    const int glyph = scaledLength(16, scale);
+    const double step = 1.0 / scale;
+    std::vector<std::vector<int>> colour(size_t(glyph), std::vector<int>(size_t(glyph), 0));
+    for (int y = 0; y < glyph; ++y) {
+        for (int x = 0; x < glyph; ++x) {
+            const double u = (x + 0.5) / scale - 0.5 - 8, v = (y + 0.5) / scale - 0.5 - 8;
+            const double r2 = u * u + v * v;
+            const double au = std::abs(u), av = std::abs(v);
             int c = 0;
             if (r2 <= 12) {
-                const bool rim = (u + 1) * (u + 1) + v * v > 12 || (u - 1) * (u - 1) + v * v > 12 ||
-                                 u * u + (v + 1) * (v + 1) > 12 || u * u + (v - 1) * (v - 1) > 12;
+                const bool rim = (u + step) * (u + step) + v * v > 12 || (u - step) * (u - step) + v * v > 12 ||
+                                 u * u + (v + step) * (v + step) > 12 || u * u + (v - step) * (v - step) > 12;
                 // Lit from the upper left: white glint, pale yellow, yellow, then
                 // a gold rim turning orange on the shaded side.
                 if (rim)
-                    c = (u + v > 0) ? 2 : 3;
-                else if (u == -1 && v == -1)
+                    c = (u + v > 0.5) ? 2 : 3;
+                else if (std::abs(u + 1) < 0.5 && std::abs(v + 1) < 0.5)
                     c = 6;
-                else if (u + v <= -1 && u <= 0 && v <= 0)
+                else if (u + v < -0.5 && u < 0.5 && v < 0.5)
                     c = 5;
                 else
-                    c = (u + v >= 2) ? 3 : 4;
+                    c = (u + v > 1.5) ? 3 : 4;
             } else if (r2 <= 18) {
                 c = 1; // outline
             } else {
-                const bool straight = (u == 0 && std::abs(v) >= 5 && std::abs(v) <= 7) ||
-                                      (v == 0 && std::abs(u) >= 5 && std::abs(u) <= 7);
-                const bool diagonal = std::abs(u) == std::abs(v) && std::abs(u) >= 4 && std::abs(u) <= 5;
-                if (straight || diagonal) {
-                    const bool inner = (straight && r2 == 25) || (diagonal && r2 == 32);
-                    c = inner ? 4 : (r2 == 49 ? 2 : 3);
+                const bool across = au < 0.5 && av > 4.5 && av < 7.5;
+                const bool down = av < 0.5 && au > 4.5 && au < 7.5;
+                const bool diagonal = std::abs(au - av) < 0.5 && au > 3.5 && au < 5.5;
+                if (across || down || diagonal) {
+                    const double along = across ? av : au;
+                    const bool inner = ((across || down) && along < 5.5) || (diagonal && au < 4.5);
+                    c = inner ? 4 : ((across || down) && along > 6.5 ? 2 : 3);
                 }
             }
-            colour[y][x] = c;
+            colour[size_t(y)][size_t(x)] = c;
         }
     }
-    QImage img(32, 16, QImage::Format_Indexed8);
+    QImage img(2 * glyph, glyph, QImage::Format_Indexed8);
     img.setColorTable(palette);
     img.fill(0);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            img.setPixel(x, y, uint(colour[y][x]));
-            img.setPixel(16 + x, y, uint(toGrey[colour[y][x]]));
+    for (int y = 0; y < glyph; ++y) {
+        for (int x = 0; x < glyph; ++x) {
+            img.setPixel(x, y, uint(colour[size_t(y)][size_t(x)]));
+            img.setPixel(glyph + x, y, uint(toGrey[size_t(colour[size_t(y)][size_t(x)])]));
         }
     }
     return img;
@@ -869,11 +914,21 @@ int main(int argc, char **argv)
         QDir().mkpath(previewDir);
 
     bool ok = true;
-    ok &= save(toIndexed256(makeMainBackground(bold)), outDir, QStringLiteral("main_background"), previewDir);
-    ok &= save(makeSaveButton(bold), outDir, QStringLiteral("save_button"), previewDir);
-    ok &= save(makeInfoGlyph(), outDir, QStringLiteral("info_glyph"), previewDir);
-    ok &= save(toIndexed256(makeInfoBackground(bold, bold)), outDir, QStringLiteral("info_background"), previewDir);
-    ok &= save(makeReturnButton(), outDir, QStringLiteral("return_button"), previewDir);
+    const struct {
+        double scale;
+        const char *mark;
+    } densities[] = {{1.0, ""}, {1.5, "@1.5x"}, {2.0, "@2x"}};
+    for (const auto &density : densities) {
+        const double scale = density.scale;
+        const QString mark = QString::fromLatin1(density.mark);
+        ok &= save(toIndexed256(makeMainBackground(bold, scale)), outDir, QStringLiteral("main_background") + mark,
+                   previewDir);
+        ok &= save(makeSaveButton(bold, scale), outDir, QStringLiteral("save_button") + mark, previewDir);
+        ok &= save(makeInfoGlyph(scale), outDir, QStringLiteral("info_glyph") + mark, previewDir);
+        ok &= save(toIndexed256(makeInfoBackground(bold, bold, scale)), outDir,
+                   QStringLiteral("info_background") + mark, previewDir);
+        ok &= save(makeReturnButton(scale), outDir, QStringLiteral("return_button") + mark, previewDir);
+    }
     QList<QImage> icon;
     for (int size : {16, 24, 32, 48, 256})
         icon.append(makeIconImage(size, bold));

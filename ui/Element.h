@@ -96,6 +96,8 @@ protected:
 
     virtual void geometryChanged() {}
     virtual void visibilityChanged() {}
+    // The form's window moved to a screen of another density.
+    virtual void scaleChanged() {}
 
 private:
     Form& m_form;

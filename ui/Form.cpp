@@ -168,8 +168,9 @@ void Form::placeAtScreenCentre()
     const Rect area = platform::screenArea();
     if (area.isEmpty())
         return;
-    const int left = std::max(0, (area.width - m_clientSize.width) / 2);
-    const int top = std::max(0, (area.height - m_clientSize.height) / 2);
+    const Size size = m_driver->sizeOnScreen();
+    const int left = std::max(0, (area.width - size.width) / 2);
+    const int top = std::max(0, (area.height - size.height) / 2);
     move(area.topLeft() + Point{left, top});
     m_placed = true;
 }
@@ -304,6 +305,14 @@ void Form::keyPress(Key key, ShiftState shift) noexcept
 void Form::closeRequested() noexcept
 {
     Application::dispatch([&] { close(); });
+}
+
+void Form::scaleChanged() noexcept
+{
+    Application::dispatch([&] {
+        for (const auto& element : m_elements)
+            element->scaleChanged();
+    });
 }
 
 } // namespace ui

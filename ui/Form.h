@@ -64,13 +64,15 @@ public:
     // Observers of every activation, after the handler.
     Notifier<Form&>& activated() { return m_activated; }
 
-    // The first showing places the form at ((screen - size) / 2), each at least 0;
-    // later showings keep that place.
+    // The first showing places the form at ((screen - size) / 2), each at least 0,
+    // in the screen's coordinates (the window's size there, which a scale
+    // enlarges); later showings keep that place.
     void show() { setVisible(true); }
     void hide() { setVisible(false); }
     void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
     bool isHidden() const { return !m_visible; }
+    // The top-left corner in the screen's coordinates (platform::screenArea()).
     Point position() const { return m_position; }
     void move(Point position);
 
@@ -120,6 +122,7 @@ private:
     void wheel(int delta, ShiftState shift, Point position) noexcept override;
     void keyPress(Key key, ShiftState shift) noexcept override;
     void closeRequested() noexcept override;
+    void scaleChanged() noexcept override;
 
     void paintElements(Painter& painter, const Rect& dirty) const;
     void activate();

@@ -1,5 +1,6 @@
 #include "ui/Image.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ui {
@@ -33,12 +34,12 @@ std::uint32_t read32(std::string_view bytes, std::size_t at)
 
 } // namespace
 
-Image::Image(Size size, std::vector<std::uint32_t> pixels)
-    : m_data(std::make_shared<Data>(Data{size, std::move(pixels), nullptr}))
+Image::Image(Size size, std::vector<std::uint32_t> pixels, int dpi)
+    : m_data(std::make_shared<Data>(Data{size, std::move(pixels), dpi, {}, nullptr}))
 {
 }
 
-Image Image::fromBmp(std::string_view file)
+Image Image::fromBmp(std::string_view file, int dpi)
 {
     if (file.size() < FileHeaderSize + InfoHeaderMinimum || file.substr(0, 2) != "BM")
         return {};
@@ -99,7 +100,7 @@ Image Image::fromBmp(std::string_view file)
             target[x] = std::uint32_t{colour[2]} << 16 | std::uint32_t{colour[1]} << 8 | colour[0];
         }
     }
-    return Image({width, static_cast<int>(rows)}, std::move(pixels));
+    return Image({width, static_cast<int>(rows)}, std::move(pixels), dpi);
 }
 
 std::span<const std::uint32_t> Image::pixels() const
@@ -121,6 +122,46 @@ std::optional<Colour> Image::pixel(Point position) const
 std::optional<Colour> Image::keyColour() const
 {
     return pixel({0, size().height - 1});
+}
+
+Image Image::withCopy(Image copy) const
+{
+    if (!m_data || copy.isNull() || copy.dpi() == dpi())
+        return *this;
+    const auto scaled = [&](int length) { return (length * copy.dpi() + dpi() - 1) / dpi(); };
+    if (copy.size() != Size{scaled(size().width), scaled(size().height)})
+        return *this;
+    std::vector<Image> copies = m_data->copies;
+    for (const Image& known : copies) {
+        if (known.dpi() == copy.dpi())
+            return *this;
+    }
+    // Copies hold no copies of their own.
+    copies.push_back(Image(copy.size(), copy.m_data->pixels, copy.dpi()));
+    std::sort(copies.begin(), copies.end(), [](const Image& a, const Image& b) { return a.dpi() < b.dpi(); });
+    Image result;
+    result.m_data = std::make_shared<Data>(Data{m_data->size, m_data->pixels, m_data->dpi, std::move(copies), nullptr});
+    return result;
+}
+
+const Image& Image::copyFor(int dpi) const
+{
+    const Image* best = this;
+    if (!m_data)
+        return *best;
+    for (const Image& copy : m_data->copies) {
+        const int distance = std::abs(copy.dpi() - dpi);
+        const int bestDistance = std::abs(best->dpi() - dpi);
+        if (distance < bestDistance || (distance == bestDistance && copy.dpi() > best->dpi()))
+            best = &copy;
+    }
+    return *best;
+}
+
+const std::vector<Image>& Image::copies() const
+{
+    static const std::vector<Image> none;
+    return m_data ? m_data->copies : none;
 }
 
 } // namespace ui

@@ -15,6 +15,10 @@ namespace ui {
 // Copies share the pixels, which never change. A backend keeps what it makes
 // of the image to draw it (a pixmap, a device-independent bitmap) in the
 // image's cache slot, so that it is made once and goes with the pixels.
+//
+// An image is drawn for the layer's 96 dots to the inch. It may hold sharper
+// copies of itself, the same picture drawn for denser screens, which a
+// painter takes instead of enlarging its pixels.
 class Image {
 public:
     // What a backend keeps with an image.
@@ -25,13 +29,14 @@ public:
 
     // The null image: no pixels, draws nothing.
     Image() = default;
-    // REQUIRES: pixels.size() == size.width * size.height.
-    Image(Size size, std::vector<std::uint32_t> pixels);
+    // Pixels drawn for dpi dots to the inch.
+    // REQUIRES: pixels.size() == size.width * size.height, dpi > 0.
+    Image(Size size, std::vector<std::uint32_t> pixels, int dpi = 96);
 
     // The pixels of a Windows bitmap file (BMP): uncompressed, 1, 4, 8, 24 or
-    // 32 bits a pixel, bottom-up or top-down. The null image for anything else,
-    // or a file cut short.
-    static Image fromBmp(std::string_view file);
+    // 32 bits a pixel, bottom-up or top-down, drawn for dpi dots to the inch.
+    // The null image for anything else, or a file cut short.
+    static Image fromBmp(std::string_view file, int dpi = 96);
 
     bool isNull() const { return !m_data; }
     Size size() const { return m_data ? m_data->size : Size{}; }
@@ -41,6 +46,21 @@ public:
     // pixel's. Nothing for the null image.
     std::optional<Colour> keyColour() const;
 
+    // The dots to the inch the pixels are drawn for: 96 for a picture of the
+    // design, more for a sharper copy.
+    int dpi() const { return m_data ? m_data->dpi : 96; }
+    // This picture with a sharper copy beside those it has: the same picture
+    // drawn for copy.dpi(), its size this one's times copy.dpi() / 96, each
+    // rounded up. A copy of another size or density, or of a density the
+    // picture has, is left out: it would not line up with the picture.
+    Image withCopy(Image copy) const;
+    // What to draw on a screen of dpi dots to the inch: of the picture and
+    // its copies, the one drawn for the density nearest to it, the denser on
+    // a tie. The null image for the null image.
+    const Image& copyFor(int dpi) const;
+    // The sharper copies, least dense first.
+    const std::vector<Image>& copies() const;
+
     // The backend's slot; null until the backend fills it. REQUIRES: !isNull().
     Cache* cache() const { return m_data->cache.get(); }
     void setCache(std::unique_ptr<Cache> cache) const { m_data->cache = std::move(cache); }
@@ -49,6 +69,8 @@ private:
     struct Data {
         Size size;
         std::vector<std::uint32_t> pixels;
+        int dpi = 96;
+        std::vector<Image> copies;
         mutable std::unique_ptr<Cache> cache;
     };
 

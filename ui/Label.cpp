@@ -1,7 +1,7 @@
 #include "ui/Label.h"
 
+#include "ui/Form.h"
 #include "ui/Painter.h"
-#include "ui/Platform.h"
 
 namespace ui {
 
@@ -45,7 +45,7 @@ void Label::setAlignment(Alignment alignment)
 
 Size Label::textSize() const
 {
-    return platform::textExtent(m_font, m_text);
+    return form().driver().textExtent(m_font, m_text);
 }
 
 void Label::paint(Painter& painter) const

@@ -28,7 +28,8 @@ public:
     Alignment alignment() const { return m_alignment; }
     void setAlignment(Alignment alignment);
 
-    // The size the text takes in the label's font.
+    // The size the text takes in the label's font, as its form's window draws
+    // it.
     Size textSize() const;
 
     // Observers of every change of the text.
@@ -40,6 +41,9 @@ public:
 
 protected:
     void paint(Painter& painter) const override;
+    // Measured anew: a text's width in logical pixels changes a little with
+    // the device pixels it is drawn in.
+    void scaleChanged() override { adjustBounds(); }
 
 private:
     void adjustBounds();

@@ -40,6 +40,13 @@ public:
     // The whole image into target: at its own size when target has it,
     // stretched to fill it (nearest pixel) otherwise. Pixels of the
     // transparent colour, when one is given, are left out.
+    //
+    // On a denser device the painter draws the image's copy for the density
+    // nearest to the device's (Image::copyFor()). A picture at its own size
+    // is drawn from that copy pixel for pixel where the copy is for the
+    // device's density, else resampled smoothly to the device's pixels, the
+    // transparent colour leaving no fringe; a stretched one is stretched from
+    // that copy to the nearest pixel, as the design stretches it.
     virtual void drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent) = 0;
 };
 

@@ -3,30 +3,7 @@
 #include "ui/Painter.h"
 #include "ui/Platform.h"
 
-#include <string>
-#include <unordered_map>
-
 namespace ui {
-namespace {
-
-// Every form made decodes its pictures, and a test makes hundreds of forms, so
-// each file is decoded once a process. Keyed by the file's bytes, not its
-// name, so that a resource replaced under its name is decoded anew. Each
-// picture gets pixels of its own, so that what a backend makes of them to
-// draw goes with the picture and never outlives the toolkit in this table.
-Image decodedOnce(std::string_view file)
-{
-    static std::unordered_map<std::string, Image> decoded;
-    auto known = decoded.find(std::string(file));
-    if (known == decoded.end())
-        known = decoded.emplace(std::string(file), Image::fromBmp(file)).first;
-    const Image& image = known->second;
-    if (image.isNull())
-        return {};
-    return Image(image.size(), {image.pixels().begin(), image.pixels().end()});
-}
-
-} // namespace
 
 Picture::Picture(Form& form)
     : Element(form)
@@ -35,7 +12,7 @@ Picture::Picture(Form& form)
 
 void Picture::setPicture(PictureResource picture)
 {
-    setImage(decodedOnce(platform::resourceBytes(picture.name)));
+    setImage(loadPicture(picture));
 }
 
 void Picture::setImage(Image image)

@@ -26,7 +26,8 @@ public:
 
     explicit Picture(Form& form);
 
-    // A bitmap compiled into the program; the null image when there is none.
+    // A bitmap compiled into the program, with the sharper copies compiled in
+    // beside it (loadPicture()); the null image when there is none.
     void setPicture(PictureResource picture);
     void setImage(Image image);
     const Image& image() const { return m_image; }

@@ -2,8 +2,9 @@
 
 // What a backend provides: services, not elements. A backend gives windows
 // (WindowDriver: create, place, show, hide, name, modal loops, repaint, the
-// mouse and the keyboard focus, and native scroll bars on them), one painter
-// per paint (Painter.h), text measurement, the message dialog, the screen,
+// mouse and the keyboard focus, text measured at the window's scale, and
+// native scroll bars on them), one painter per paint (Painter.h), the
+// message dialog, the screen,
 // the system's colours and character set, and the program's compiled-in
 // resources. The elements (Picture, Label, StringGrid) are written once on top
 // of these and paint themselves; no backend knows them.
@@ -13,7 +14,9 @@
 // the build picks the backend by the folder it compiles.
 //
 // Everything a window reports reaches the layer through its WindowClient, in
-// the window's client coordinates and the layer's logical pixels, normalised:
+// the window's client coordinates and the layer's logical pixels (96 to the
+// inch; the window driver and the painter scale them to the window's
+// density), normalised:
 // the wheel in units of 1/WheelNotch, the second press of a double-click
 // marked as such, the held buttons with every move.
 
@@ -55,6 +58,10 @@ public:
     // What the window shows, for assistive technology (Accessibility.h),
     // made when first asked for; nothing when it cannot be made.
     virtual std::shared_ptr<Accessibility> accessibility() noexcept { return nullptr; }
+    // The window moved to a screen of another density: what was measured in
+    // its device pixels (texts) must be measured again. The window is painted
+    // anew after it.
+    virtual void scaleChanged() noexcept = 0;
 };
 
 // What a native scroll bar reports.
@@ -86,7 +93,16 @@ public:
 
     // Showing also raises the window and gives it the window system's focus.
     virtual void setVisible(bool visible) = 0;
+    // Places the window's top-left corner, in the screen's coordinates
+    // (screenArea()).
     virtual void move(Point position) = 0;
+    // The window's size in the screen's coordinates: its client size, times
+    // its scale where the screen counts device pixels.
+    virtual Size sizeOnScreen() const = 0;
+    // The width and height a line of text takes in the font on this window,
+    // in logical pixels: measured in the font as the window's scale draws it,
+    // rounded up, so that a box of that size holds the text as drawn.
+    virtual Size textExtent(const Font& font, std::string_view text) const = 0;
     // The window's name for the window system (a task bar, a window list).
     virtual void setTitle(const std::string& title) = 0;
     // Modal over the application's other windows while it runs a modal loop.
@@ -137,14 +153,14 @@ namespace platform {
 std::unique_ptr<ApplicationDriver> newApplicationDriver(const char* programName);
 std::unique_ptr<WindowDriver> newWindowDriver(WindowClient& client, Size clientSize);
 
-// The area of the primary screen, where forms are centred.
+// The area of the primary screen, where forms are centred, in the screen's
+// coordinates: device pixels where the window system counts them (Win32),
+// else the window system's own (Qt's scaled ones).
 Rect screenArea();
 // Modal over the whole application, centred on the screen; returns when
 // dismissed, however that was. Owned by the given window, when there is one.
 void showMessageDialog(MessageDialog::Kind kind, const std::string& caption, const std::string& text,
                        WindowDriver* owner);
-// The width and height a line of text takes in the font.
-Size textExtent(const Font& font, std::string_view text);
 Colour systemColour(SystemColour colour);
 // The set the layer's texts are in.
 const CharacterSet& characterSet();

@@ -6,6 +6,8 @@
 // and gives their bytes by name (Platform.h); nothing is read from disk at run
 // time.
 
+#include "ui/Image.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,22 @@ namespace ui {
 struct PictureResource {
     std::string_view name; // e.g. "pictures/main_background.bmp"
 };
+
+// The densities a picture's sharper copies are drawn for, and the mark that
+// names each copy's resource: "pictures/save_button@2x.bmp" is the copy of
+// "pictures/save_button.bmp" for 192 dots to the inch.
+struct PictureDensity {
+    int dpi;
+    std::string_view mark;
+};
+inline constexpr PictureDensity PictureDensities[] = {{144, "@1.5x"}, {192, "@2x"}};
+
+// The name of a picture's copy for a density.
+std::string pictureCopyName(PictureResource picture, const PictureDensity& density);
+
+// A compiled-in picture with the sharper copies compiled in beside it; the
+// null image when there is none.
+Image loadPicture(PictureResource picture);
 
 struct FontResource {
     std::string_view name; // e.g. "fonts/LiberationSans-Regular.ttf"

@@ -7,7 +7,9 @@
 
 #include <string>
 
-// The pictures, by their path under app/resources.
+// The pictures, by their path under app/resources. Each has sharper copies
+// beside it for denser screens (pictures/main_background@2x.bmp and so on),
+// which the layer loads with it.
 namespace TamselPictures {
 inline constexpr ui::PictureResource MainBackground{"pictures/main_background.bmp"}; // Form1.Image1, 393 x 292
 inline constexpr ui::PictureResource SaveButton{"pictures/save_button.bmp"};         // Form1.Image2, 71 x 71
@@ -16,8 +18,14 @@ inline constexpr ui::PictureResource InfoBackground{"pictures/info_background.bm
 inline constexpr ui::PictureResource ReturnButton{"pictures/return_button.bmp"};     // Form2.Image2, 44 x 35
 } // namespace TamselPictures
 
+// The face the design names for the labels and the table, the system's own
+// on Windows.
+inline constexpr const char* DesignFontFamily = "MS Sans Serif";
+
 struct BundledFonts {
-    // Family to use wherever the windows ask for "MS Sans Serif" (labels and table).
+    // The stand-in for the design's face (ui::Font::standIn): drawn wherever
+    // the system has neither "MS Sans Serif" nor its successor (Linux, a Wine
+    // without Windows' fonts).
     std::string family;
     // False when a font file could not be registered; the family then falls
     // back to whatever the system substitutes for it.

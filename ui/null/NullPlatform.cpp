@@ -188,6 +188,20 @@ std::unique_ptr<ScrollBarDriver> NullWindow::newScrollBar(ScrollBarClient& clien
     return bar;
 }
 
+Size NullWindow::textExtent(const Font& font, std::string_view text) const
+{
+    Font scaled = font;
+    scaled.pixelHeight = scale.toDevice(font.pixelHeight);
+    const Size device = extentOf(scaled, text);
+    return {scale.lengthToLogical(device.width), scale.lengthToLogical(device.height)};
+}
+
+void NullWindow::changeScale(Scale newScale)
+{
+    scale = newScale;
+    m_client.scaleChanged();
+}
+
 RecordingPainter NullWindow::paint(std::optional<Rect> area)
 {
     const Rect dirty = area ? *area : (invalid.isEmpty() ? Rect{0, 0, size.width, size.height} : invalid);
@@ -274,11 +288,6 @@ void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& ca
     null::state().dialogs.push_back(dialog);
     if (null::state().dialogHandler)
         null::state().dialogHandler(dialog);
-}
-
-Size platform::textExtent(const Font& font, std::string_view text)
-{
-    return null::extentOf(font, text);
 }
 
 Colour platform::systemColour(SystemColour colour)

@@ -12,6 +12,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/Painter.h"
 #include "ui/Platform.h"
+#include "ui/Scale.h"
 
 #include <functional>
 #include <optional>
@@ -96,6 +97,10 @@ public:
 
     void setVisible(bool visible) override;
     void move(Point position) override { this->position = position; }
+    Size sizeOnScreen() const override { return scale.toDevice(size); }
+    // extentOf() in the font as the window's scale draws it, in logical
+    // pixels.
+    Size textExtent(const Font& font, std::string_view text) const override;
     void setTitle(const std::string& title) override { this->title = title; }
     void setModal(bool modal) override { this->modal = modal; }
     void runModalLoop() override;
@@ -111,8 +116,13 @@ public:
     // Paints what is invalid (or the whole window) and returns the record.
     RecordingPainter paint(std::optional<Rect> area = std::nullopt);
     NullScrollBar* scrollBar() const { return scrollBars.empty() ? nullptr : scrollBars.front(); }
+    // The window moves to a screen of another density, as a window system
+    // would report it.
+    void changeScale(Scale newScale);
 
     Size size;
+    // Where the screen counts device pixels: 96 unless a test says otherwise.
+    Scale scale;
     Point position;
     std::string title;
     Rect invalid;

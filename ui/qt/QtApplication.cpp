@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QPalette>
 #include <QResource>
 #include <QScreen>
@@ -64,12 +63,6 @@ void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& ca
     // Modal over the whole application, as the classic toolkit's boxes are.
     qt::MessageBox box(kind, qt::decoded(caption), qt::decoded(text));
     box.exec();
-}
-
-Size platform::textExtent(const Font& font, std::string_view text)
-{
-    const QFontMetrics metrics(qt::toQt(font));
-    return {metrics.horizontalAdvance(qt::decoded(text)), metrics.height()};
 }
 
 Colour platform::systemColour(SystemColour colour)

@@ -12,7 +12,7 @@ QString decoded(std::string_view bytes)
 
 QFont toQt(const Font& font)
 {
-    QFont result(decoded(font.family));
+    QFont result(decoded(font.standIn.empty() ? font.family : font.standIn));
     result.setPixelSize(font.pixelHeight);
     result.setBold(font.weight == FontWeight::Bold);
     return result;

@@ -11,10 +11,13 @@ namespace ui::qt {
 namespace {
 
 // What the backend keeps with an image: its pixmap, and a copy without the
-// pixels of the transparent colour the last drawing asked for.
+// pixels of the transparent colour the last drawing asked for, each at the
+// device pixel ratio the image's pixels are drawn for, so that Qt puts them
+// on a device of that ratio pixel for pixel.
 class PixmapCache : public Image::Cache {
 public:
     explicit PixmapCache(const Image& image)
+        : m_ratio(image.dpi() / 96.0)
     {
         const Size size = image.size();
         m_image = QImage(size.width, size.height, QImage::Format_RGB32);
@@ -25,6 +28,7 @@ public:
                 line[x] = 0xFF000000u | pixels[static_cast<std::size_t>(y * size.width + x)];
         }
         m_opaque = QPixmap::fromImage(m_image);
+        m_opaque.setDevicePixelRatio(m_ratio);
     }
 
     const QPixmap& pixmap(std::optional<Colour> transparent)
@@ -43,11 +47,13 @@ public:
             }
         }
         m_keyed = QPixmap::fromImage(keyed);
+        m_keyed.setDevicePixelRatio(m_ratio);
         m_key = transparent;
         return m_keyed;
     }
 
 private:
+    qreal m_ratio;
     QImage m_image;
     QPixmap m_opaque;
     QPixmap m_keyed;
@@ -105,13 +111,27 @@ void QtPainter::drawImage(const Image& image, const Rect& target, std::optional<
 {
     if (image.isNull())
         return;
-    if (!image.cache())
-        image.setCache(std::make_unique<PixmapCache>(image));
-    const QPixmap& pixmap = static_cast<PixmapCache*>(image.cache())->pixmap(transparent);
-    if (target.size() == image.size())
-        m_painter.drawPixmap(toQt(target.topLeft()), pixmap);
-    else
+    const qreal deviceRatio = m_painter.device()->devicePixelRatio();
+    const Image& copy = image.copyFor(qRound(deviceRatio * 96));
+    if (!copy.cache())
+        copy.setCache(std::make_unique<PixmapCache>(copy));
+    const QPixmap& pixmap = static_cast<PixmapCache*>(copy.cache())->pixmap(transparent);
+    if (target.size() != image.size()) {
+        // Stretched by the design: to the nearest pixel, the whole copy.
         m_painter.drawPixmap(toQt(target), pixmap);
+        return;
+    }
+    if (copy.dpi() == 96 && deviceRatio == 1) {
+        m_painter.drawPixmap(toQt(target.topLeft()), pixmap);
+        return;
+    }
+    // The copy's pixels that cover the target: pixel for pixel where the copy
+    // is for the device's ratio, else smoothed.
+    const qreal copyRatio = pixmap.devicePixelRatio();
+    const QRectF source(0, 0, target.width * copyRatio, target.height * copyRatio);
+    PainterState state(*this);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, copyRatio != deviceRatio);
+    m_painter.drawPixmap(QRectF(toQt(target)), pixmap, source);
 }
 
 } // namespace ui::qt

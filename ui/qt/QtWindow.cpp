@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -142,6 +143,18 @@ void QtWindowDriver::setVisible(bool visible)
 void QtWindowDriver::move(Point position)
 {
     m_window->move(toQt(position));
+}
+
+Size QtWindowDriver::sizeOnScreen() const
+{
+    // Qt's screen coordinates are scaled as the window's are.
+    return fromQt(m_window->size());
+}
+
+Size QtWindowDriver::textExtent(const Font& font, std::string_view text) const
+{
+    const QFontMetrics metrics(toQt(font), m_window.get());
+    return {metrics.horizontalAdvance(decoded(text)), metrics.height()};
 }
 
 void QtWindowDriver::setTitle(const std::string& title)

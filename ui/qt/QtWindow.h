@@ -43,6 +43,8 @@ public:
 
     void setVisible(bool visible) override;
     void move(Point position) override;
+    Size sizeOnScreen() const override;
+    Size textExtent(const Font& font, std::string_view text) const override;
     void setTitle(const std::string& title) override;
     void setModal(bool modal) override;
     void runModalLoop() override;

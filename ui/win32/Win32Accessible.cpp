@@ -2,6 +2,7 @@
 
 #include "ui/StringGrid.h"
 #include "ui/win32/Win32Conversions.h"
+#include "ui/win32/Win32Dpi.h"
 #include "ui/win32/Win32Window.h"
 
 #include <oleacc.h>
@@ -279,7 +280,8 @@ public:
         return answer(child, [&](Accessibility& tree, const AccessibleNode& node) {
             if (!left || !top || !width || !height)
                 return E_POINTER;
-            const Rect bounds = tree.bounds(node);
+            // The tree is in the layer's pixels; a client asks in the screen's.
+            const Rect bounds = Scale(dpiOfWindow(m_window)).toDevice(tree.bounds(node));
             POINT origin{bounds.left, bounds.top};
             ClientToScreen(m_window, &origin);
             *left = origin.x;
@@ -337,7 +339,7 @@ public:
             return E_FAIL;
         POINT point{x, y};
         ScreenToClient(m_window, &point);
-        const auto at = tree->nodeAt({point.x, point.y});
+        const auto at = tree->nodeAt(Scale(dpiOfWindow(m_window)).toLogical(Point{point.x, point.y}));
         if (!at || !within(*tree, *at))
             return S_FALSE;
         if (*at == m_node) {

@@ -7,6 +7,7 @@
 #include "ui/Form.h"
 #include "ui/Platform.h"
 #include "ui/win32/Win32Conversions.h"
+#include "ui/win32/Win32Dpi.h"
 #include "ui/win32/Win32Fonts.h"
 #include "ui/win32/Win32Resources.h"
 #include "ui/win32/Win32Window.h"
@@ -201,6 +202,9 @@ TaskWindowsDisabled::~TaskWindowsDisabled()
 
 std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char*)
 {
+    // The windows scale themselves, so the system must not stretch them:
+    // aware before the first window.
+    win32::becomeDpiAware();
     // The program's name needs no window: the forms name the application's
     // window when they are shown, which is when its button appears.
     return std::make_unique<win32::Win32ApplicationDriver>();
@@ -220,11 +224,6 @@ void platform::showMessageDialog(MessageDialog::Kind kind, const std::string& ca
     const UINT icon = kind == MessageDialog::Kind::Error ? MB_ICONSTOP : MB_ICONINFORMATION;
     MessageBoxW(ownerWindow, win32::decoded(text).c_str(), win32::decoded(caption).c_str(),
                 MB_OK | icon | MB_SETFOREGROUND | (ownerWindow ? MB_APPLMODAL : MB_TASKMODAL));
-}
-
-Size platform::textExtent(const Font& font, std::string_view text)
-{
-    return win32::textExtent(font, text);
 }
 
 Colour platform::systemColour(SystemColour colour)

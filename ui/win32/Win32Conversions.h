@@ -12,9 +12,10 @@
 
 namespace ui::win32 {
 
-// The code page of the layer's texts. Windows-1252 for now; taking the
-// system's ANSI code page instead changes this constant alone.
-inline constexpr UINT LayerCodePage = 1252;
+// The code page of the layer's texts: the system's ANSI code page, the
+// single-byte set its programs' texts are in, and the one the file layer
+// takes the game's file names in.
+inline constexpr UINT LayerCodePage = CP_ACP;
 
 // Every byte's code point in a single-byte code page, as the system decodes it.
 CharacterSet::Table codePageTable(UINT codePage);

@@ -4,24 +4,99 @@
 #include "ui/win32/Win32Handles.h"
 #include "ui/win32/Win32Resources.h"
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace ui::win32 {
 namespace {
 
-FontObject makeFont(const Font& font)
+std::wstring wide(std::string_view ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+// Font names are ASCII, the program's and the system's alike.
+LOGFONTW describe(std::string_view family, int characterHeight, FontWeight weight)
 {
     LOGFONTW description{};
-    description.lfHeight = -font.pixelHeight;
-    description.lfWeight = font.weight == FontWeight::Bold ? FW_BOLD : FW_NORMAL;
+    description.lfHeight = -characterHeight;
+    description.lfWeight = weight == FontWeight::Bold ? FW_BOLD : FW_NORMAL;
     description.lfCharSet = DEFAULT_CHARSET;
     description.lfOutPrecision = OUT_TT_PRECIS;
     description.lfQuality = ANTIALIASED_QUALITY;
-    const std::wstring family = decoded(font.family);
-    family.copy(description.lfFaceName, LF_FACESIZE - 1);
+    wide(family).copy(description.lfFaceName, LF_FACESIZE - 1);
+    return description;
+}
+
+FontObject makeFont(const Font& font, int characterHeight)
+{
+    const FaceKind kind = chooseFace(characterHeight, systemFaces(font.family), !font.standIn.empty());
+    LOGFONTW description;
+    switch (kind) {
+    case FaceKind::Raster:
+        description = describe(font.family, characterHeight, font.weight);
+        // The raster face, also where an outline face has the same name.
+        description.lfOutPrecision = OUT_RASTER_PRECIS;
+        description.lfQuality = DEFAULT_QUALITY;
+        break;
+    case FaceKind::Successor:
+        description = describe(successorOf(font.family), characterHeight, font.weight);
+        break;
+    case FaceKind::Outline:
+        description = describe(font.family, characterHeight, font.weight);
+        description.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+        break;
+    case FaceKind::StandIn:
+        description = describe(font.standIn, characterHeight, font.weight);
+        break;
+    case FaceKind::Named:
+        description = describe(font.family, characterHeight, font.weight);
+        break;
+    }
     return FontObject(CreateFontIndirectW(&description));
+}
+
+int CALLBACK collectFace(const LOGFONTW*, const TEXTMETRICW* metrics, DWORD type, LPARAM context)
+{
+    auto& faces = *reinterpret_cast<SystemFaces*>(context);
+    if (type & RASTER_FONTTYPE) {
+        const int height = static_cast<int>(metrics->tmHeight - metrics->tmInternalLeading);
+        // Nothing may be thrown through the system's call-back.
+        try {
+            faces.rasterHeights.push_back(height);
+        } catch (...) {
+            return FALSE;
+        }
+    } else if (!(type & DEVICE_FONTTYPE)) {
+        faces.outline = true;
+    }
+    return TRUE;
+}
+
+int CALLBACK anyFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM context)
+{
+    *reinterpret_cast<bool*>(context) = true;
+    return FALSE;
+}
+
+SystemFaces askSystem(std::string_view family)
+{
+    SystemFaces faces;
+    MemoryContext screen;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wide(family).copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    EnumFontFamiliesExW(screen.get(), &wanted, collectFace, reinterpret_cast<LPARAM>(&faces), 0);
+    if (const std::string_view successor = successorOf(family); !successor.empty()) {
+        LOGFONTW next{};
+        next.lfCharSet = DEFAULT_CHARSET;
+        wide(successor).copy(next.lfFaceName, LF_FACESIZE - 1);
+        EnumFontFamiliesExW(screen.get(), &next, anyFace, reinterpret_cast<LPARAM>(&faces.successor), 0);
+    }
+    return faces;
 }
 
 // Fonts the program registered, given back when it ends.
@@ -38,25 +113,35 @@ private:
 
 } // namespace
 
-HFONT fontOf(const Font& font)
+const SystemFaces& systemFaces(std::string_view family)
 {
-    // A program has a handful of fonts; a list is all the lookup needs.
-    static std::vector<std::pair<Font, FontObject>> fonts;
-    for (const auto& [known, object] : fonts) {
-        if (known == font)
-            return object.get();
-    }
-    fonts.emplace_back(font, makeFont(font));
-    return fonts.back().second.get();
+    static std::map<std::string, SystemFaces, std::less<>> asked;
+    if (const auto found = asked.find(family); found != asked.end())
+        return found->second;
+    return asked.emplace(std::string(family), askSystem(family)).first->second;
 }
 
-Size textExtent(const Font& font, std::string_view text)
+HFONT fontOf(const Font& font, const Scale& scale)
+{
+    // A program has a handful of fonts at a density or two; a list is all the
+    // lookup needs.
+    static std::vector<std::tuple<Font, int, FontObject>> fonts;
+    const int height = scale.toDevice(font.pixelHeight);
+    for (const auto& [known, knownHeight, object] : fonts) {
+        if (knownHeight == height && known == font)
+            return object.get();
+    }
+    fonts.emplace_back(font, height, makeFont(font, height));
+    return std::get<FontObject>(fonts.back()).get();
+}
+
+Size textExtent(const Font& font, std::string_view text, const Scale& scale)
 {
     MemoryContext measure;
-    Selection selected(measure.get(), fontOf(font));
-    const std::wstring wide = decoded(text);
+    Selection selected(measure.get(), fontOf(font, scale));
+    const std::wstring wideText = decoded(text);
     SIZE extent{};
-    GetTextExtentPoint32W(measure.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    GetTextExtentPoint32W(measure.get(), wideText.c_str(), static_cast<int>(wideText.size()), &extent);
     TEXTMETRICW metrics{};
     GetTextMetricsW(measure.get(), &metrics);
     return {extent.cx, metrics.tmHeight};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/Geometry.h"
+#include "ui/Scale.h"
+#include "ui/win32/Win32FaceChoice.h"
 
 #include <windows.h>
 
@@ -10,14 +12,21 @@
 
 namespace ui::win32 {
 
-// The GDI font of a layer's font, made at its first use and kept for the
-// program's life, so that neither a paint nor a measure makes one anew: the
-// character height in pixels (a negative lfHeight), smoothed in grey.
-HFONT fontOf(const Font& font);
+// The GDI font of a layer's font on a device of that scale, made at its first
+// use and kept for the program's life, so that neither a paint nor a measure
+// makes one anew: the character height scaled to the device's pixels (a
+// negative lfHeight), in the face that chooseFace() takes for it from what the
+// system has of the family (systemFaces()), smoothed in grey where it is an
+// outline face.
+HFONT fontOf(const Font& font, const Scale& scale);
 
-// The width and height a line of text takes in the font: its advance and the
-// font's line height.
-Size textExtent(const Font& font, std::string_view text);
+// The width and height a line of text takes in the font on a device of that
+// scale, in device pixels: its advance and the font's line height.
+Size textExtent(const Font& font, std::string_view text, const Scale& scale);
+
+// What the system has of a family, asked once and kept: its raster sizes,
+// whether it has an outline face, whether its successor exists.
+const SystemFaces& systemFaces(std::string_view family);
 
 // Registers a font file's faces for this process until it ends; the family
 // name the file gives itself, or nothing when it cannot be registered.

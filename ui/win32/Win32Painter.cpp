@@ -1,24 +1,28 @@
 #include "ui/win32/Win32Painter.h"
 
 #include "ui/Image.h"
+#include "ui/Resample.h"
 #include "ui/win32/Win32Conversions.h"
 #include "ui/win32/Win32Fonts.h"
 #include "ui/win32/Win32Handles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace ui::win32 {
 namespace {
 
-// A 32-bit device-independent bitmap of the image's pixels, rows top first
-// as the image has them; null when the system has no room for it.
-Bitmap bitmapOf(const Image& image)
+// A 32-bit device-independent bitmap of pixels in rows top first, as the
+// layer keeps them; null when the system has no room for it.
+Bitmap bitmapOf(Size size, std::span<const std::uint32_t> pixels)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image.size().width;
-    info.bmiHeader.biHeight = -image.size().height;
+    info.bmiHeader.biWidth = size.width;
+    info.bmiHeader.biHeight = -size.height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -26,31 +30,57 @@ Bitmap bitmapOf(const Image& image)
     Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap)
         return bitmap;
-    // 0x00RRGGBB in memory is blue, green, red, unused: the bitmap's own
+    // 0xAARRGGBB in memory is blue, green, red, alpha: the bitmap's own
     // layout.
-    const auto pixels = image.pixels();
     std::memcpy(bits, pixels.data(), pixels.size_bytes());
     GdiFlush();
     return bitmap;
 }
 
-// What the backend keeps with an image: its bitmap, made at its first drawing.
+// What the backend keeps with an image: its bitmap, made at its first
+// drawing, and the smoothed ones made for sizes it is drawn at on devices
+// that it has no copy for.
 struct BitmapCache : Image::Cache {
-    explicit BitmapCache(Bitmap made) : bitmap(std::move(made)) {}
+    explicit BitmapCache(const Image& image) : bitmap(bitmapOf(image.size(), image.pixels())) {}
+
+    HBITMAP resampled(const Image& image, Size size, std::optional<Colour> transparent)
+    {
+        for (const Resampled& known : smoothed) {
+            if (known.size == size && known.transparent == transparent)
+                return known.bitmap.get();
+        }
+        smoothed.push_back({size, transparent, bitmapOf(size, resampledPremultiplied(image, size, transparent))});
+        return smoothed.back().bitmap.get();
+    }
+
+    struct Resampled {
+        Size size;
+        std::optional<Colour> transparent;
+        Bitmap bitmap;
+    };
     Bitmap bitmap;
+    std::vector<Resampled> smoothed;
 };
+
+BitmapCache& cacheOf(const Image& image)
+{
+    if (!image.cache())
+        image.setCache(std::make_unique<BitmapCache>(image));
+    return *static_cast<BitmapCache*>(image.cache());
+}
 
 } // namespace
 
-Win32Painter::Win32Painter(HDC dc, const Rect& area)
+Win32Painter::Win32Painter(HDC dc, const Rect& area, Scale scale)
     : m_dc(dc)
+    , m_scale(scale)
     , m_initial(SaveDC(dc))
 {
     IntersectClipRect(m_dc, area.left, area.top, area.left + area.width, area.top + area.height);
     SetBkMode(m_dc, TRANSPARENT);
     SetTextAlign(m_dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    // Stretching picks the nearest pixel: the pictures are pixel art, and
-    // smoothing would blur their key colour into the rest.
+    // A stretch by the design picks the nearest pixel: the pictures are pixel
+    // art, and smoothing would blur their key colour into the rest.
     SetStretchBltMode(m_dc, COLORONCOLOR);
 }
 
@@ -59,29 +89,34 @@ Win32Painter::~Win32Painter()
     RestoreDC(m_dc, m_initial);
 }
 
+Rect Win32Painter::onDevice(const Rect& area) const
+{
+    return m_scale.toDevice(area.translated(m_origin));
+}
+
 void Win32Painter::save()
 {
-    m_saved.push_back(SaveDC(m_dc));
+    m_saved.emplace_back(SaveDC(m_dc), m_origin);
 }
 
 void Win32Painter::restore()
 {
     if (m_saved.empty())
         return;
-    RestoreDC(m_dc, m_saved.back());
+    RestoreDC(m_dc, m_saved.back().first);
+    m_origin = m_saved.back().second;
     m_saved.pop_back();
 }
 
 void Win32Painter::translate(Point offset)
 {
-    // The window origin is the logical point at the device's origin: moving
-    // the coordinates' origin by offset moves it the other way.
-    OffsetWindowOrgEx(m_dc, -offset.x, -offset.y, nullptr);
+    m_origin = m_origin + offset;
 }
 
 void Win32Painter::clipTo(const Rect& area)
 {
-    IntersectClipRect(m_dc, area.left, area.top, area.left + area.width, area.top + area.height);
+    const Rect place = onDevice(area);
+    IntersectClipRect(m_dc, place.left, place.top, place.left + place.width, place.top + place.height);
 }
 
 Rect Win32Painter::clipBounds() const
@@ -89,49 +124,84 @@ Rect Win32Painter::clipBounds() const
     RECT bounds{};
     if (GetClipBox(m_dc, &bounds) == NULLREGION)
         return {};
-    return fromRect(bounds);
+    return m_scale.toLogical(fromRect(bounds)).translated({-m_origin.x, -m_origin.y});
 }
 
 void Win32Painter::fillRect(const Rect& area, Colour colour)
 {
-    if (area.isEmpty())
+    const Rect place = onDevice(area);
+    if (place.isEmpty())
         return;
     SetDCBrushColor(m_dc, toColorRef(colour));
-    const RECT rect = toRect(area);
+    const RECT rect = toRect(place);
     FillRect(m_dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void Win32Painter::drawText(const Rect& box, std::string_view text, const Font& font, Colour colour)
 {
     const std::wstring wide = decoded(text);
-    if (wide.empty() || box.isEmpty())
+    const Rect place = onDevice(box);
+    if (wide.empty() || place.isEmpty())
         return;
-    SelectObject(m_dc, fontOf(font));
+    SelectObject(m_dc, fontOf(font, m_scale));
     SetTextColor(m_dc, toColorRef(colour));
-    const RECT clip = toRect(box);
-    ExtTextOutW(m_dc, box.left, box.top, ETO_CLIPPED, &clip, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+    const RECT clip = toRect(place);
+    ExtTextOutW(m_dc, place.left, place.top, ETO_CLIPPED, &clip, wide.c_str(), static_cast<UINT>(wide.size()),
+                nullptr);
 }
 
 void Win32Painter::drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent)
 {
-    if (image.isNull() || target.isEmpty())
+    const Rect place = onDevice(target);
+    if (image.isNull() || place.isEmpty())
         return;
-    if (!image.cache())
-        image.setCache(std::make_unique<BitmapCache>(bitmapOf(image)));
-    const HBITMAP bitmap = static_cast<const BitmapCache*>(image.cache())->bitmap.get();
-    if (!bitmap)
+    const Image& copy = image.copyFor(m_scale.dpi());
+    BitmapCache& cache = cacheOf(copy);
+    if (!cache.bitmap)
         return;
-    const Size size = image.size();
+    const Size size = copy.size();
+    const COLORREF key = transparent ? toColorRef(*transparent) : 0;
     MemoryContext source(m_dc);
-    Selection selected(source.get(), bitmap);
+
+    if (target.size() != image.size()) {
+        // Stretched by the design: the copy to the nearest pixel.
+        Selection selected(source.get(), cache.bitmap.get());
+        if (transparent) {
+            TransparentBlt(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, size.width,
+                           size.height, key);
+        } else {
+            StretchBlt(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, size.width,
+                       size.height, SRCCOPY);
+        }
+        return;
+    }
+
+    if (copy.dpi() == m_scale.dpi()) {
+        // Pixel for pixel. The copy's size is rounded up from the picture's,
+        // and the place's from its edges: the copy's last row or column may
+        // fall outside.
+        const int width = std::min(place.width, size.width);
+        const int height = std::min(place.height, size.height);
+        Selection selected(source.get(), cache.bitmap.get());
+        if (transparent)
+            TransparentBlt(m_dc, place.left, place.top, width, height, source.get(), 0, 0, width, height, key);
+        else
+            BitBlt(m_dc, place.left, place.top, width, height, source.get(), 0, 0, SRCCOPY);
+        return;
+    }
+
+    // The scale left over, smoothed once for this size; the transparent
+    // colour becomes transparency, blended, so no fringe of it shows.
+    const HBITMAP smooth = cache.resampled(copy, place.size(), transparent);
+    if (!smooth)
+        return;
+    Selection selected(source.get(), smooth);
     if (transparent) {
-        TransparentBlt(m_dc, target.left, target.top, target.width, target.height, source.get(), 0, 0, size.width,
-                       size.height, toColorRef(*transparent));
-    } else if (target.size() == size) {
-        BitBlt(m_dc, target.left, target.top, size.width, size.height, source.get(), 0, 0, SRCCOPY);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, place.width,
+                   place.height, blend);
     } else {
-        StretchBlt(m_dc, target.left, target.top, target.width, target.height, source.get(), 0, 0, size.width,
-                   size.height, SRCCOPY);
+        BitBlt(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, SRCCOPY);
     }
 }
 

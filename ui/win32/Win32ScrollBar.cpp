@@ -1,5 +1,6 @@
 #include "ui/win32/Win32ScrollBar.h"
 
+#include "ui/win32/Win32Dpi.h"
 #include "ui/win32/Win32Window.h"
 #include "ui/win32/Win32WindowClass.h"
 
@@ -25,7 +26,20 @@ Win32ScrollBar::~Win32ScrollBar()
 
 void Win32ScrollBar::setArea(const Rect& area)
 {
-    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    m_area = area;
+    place();
+}
+
+void Win32ScrollBar::scaleChanged()
+{
+    place();
+}
+
+void Win32ScrollBar::place()
+{
+    const Scale& scale = m_window.scale();
+    const Rect area = scale.toDevice(m_area);
+    const int width = systemMetric(SM_CXVSCROLL, scale.dpi());
     const Rect place{area.left + area.width - width, area.top, width, area.height};
     if (place == m_place)
         return;

@@ -10,7 +10,8 @@ namespace ui::win32 {
 class Win32Window;
 
 // The system's vertical scroll bar control (SBS_VERT), a child of a form's
-// window, of the system's width at the right edge of the area it is given.
+// window, of the system's width at the window's density, at the right edge of
+// the area it is given.
 // Its window is the form's: the form hands it the WM_VSCROLL messages of the
 // control, which it turns into the value the user moved it to.
 class Win32ScrollBar : public ScrollBarDriver {
@@ -29,11 +30,17 @@ public:
 
     // A scroll request of the control (WM_VSCROLL's low word).
     void scrolled(WORD request);
+    // The window moved to a screen of another density: the bar takes the
+    // width for it, at the same place in logical pixels.
+    void scaleChanged();
 
 private:
+    void place();
+
     ScrollBarClient& m_client;
     Win32Window& m_window;
     Window m_control;
+    Rect m_area;
     Rect m_place;
 };
 

@@ -2,6 +2,8 @@
 #include "ui/win32/Win32Accessible.h"
 
 #include "ui/win32/Win32Conversions.h"
+#include "ui/win32/Win32Dpi.h"
+#include "ui/win32/Win32Fonts.h"
 #include "ui/win32/Win32Painter.h"
 #include "ui/win32/Win32ScrollBar.h"
 #include "ui/win32/Win32WindowClass.h"
@@ -24,10 +26,19 @@ const wchar_t* formClass()
 
 Win32Window::Win32Window(WindowClient& client, Size size)
     : m_client(client)
+    , m_size(size)
 {
     HWND owner = ApplicationWindow::instance() ? ApplicationWindow::instance()->handle() : nullptr;
     CreateWindowExW(0, formClass(), L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width, size.height, owner, nullptr,
                     moduleInstance(), this);
+    // Its monitor's density is known once it exists: a popup has no frame,
+    // so its window is its client area, scaled.
+    m_scale = Scale(dpiOfWindow(handle()));
+    if (!m_scale.isIdentity()) {
+        const Size scaled = sizeOnScreen();
+        SetWindowPos(handle(), nullptr, 0, 0, scaled.width, scaled.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 Win32Window::~Win32Window()
@@ -52,6 +63,12 @@ void Win32Window::setVisible(bool visible)
 void Win32Window::move(Point position)
 {
     SetWindowPos(handle(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Size Win32Window::textExtent(const Font& font, std::string_view text) const
+{
+    const Size device = win32::textExtent(font, text, m_scale);
+    return {m_scale.lengthToLogical(device.width), m_scale.lengthToLogical(device.height)};
 }
 
 void Win32Window::setTitle(const std::string& title)
@@ -103,7 +120,7 @@ void Win32Window::exitModalLoop()
 
 void Win32Window::invalidate(const Rect& area)
 {
-    const RECT rect = toRect(area);
+    const RECT rect = toRect(m_scale.toDevice(area));
     InvalidateRect(handle(), &rect, FALSE);
 }
 
@@ -177,6 +194,13 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (const LRESULT object = accessibleObject(handle(), m_client.accessibility(), wParam, lParam))
             return object;
         break;
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_GETDPISCALEDSIZE:
+        if (onGetDpiScaledSize(static_cast<int>(wParam), *reinterpret_cast<SIZE*>(lParam)))
+            return TRUE;
+        break;
     case WM_CLOSE:
         onClose();
         return 0;
@@ -204,8 +228,13 @@ void Win32Window::onPrintClient(HDC dc)
 
 void Win32Window::paintClient(HDC dc, const Rect& area)
 {
-    Win32Painter painter(dc, area);
-    m_client.paint(painter, area);
+    Win32Painter painter(dc, area, m_scale);
+    m_client.paint(painter, m_scale.toLogical(area));
+}
+
+Point Win32Window::logicalPosition(LPARAM position) const
+{
+    return m_scale.toLogical(mousePosition(position));
 }
 
 void Win32Window::onButtonDown(UINT message, WPARAM keys, LPARAM position)
@@ -213,17 +242,17 @@ void Win32Window::onButtonDown(UINT message, WPARAM keys, LPARAM position)
     // CS_DBLCLKS: the system sends the second press of a double-click as the
     // double-click itself, never as a press.
     const bool second = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
-    m_client.mousePress(buttonOf(message), mouseShiftState(keys), mousePosition(position), second ? 2 : 1);
+    m_client.mousePress(buttonOf(message), mouseShiftState(keys), logicalPosition(position), second ? 2 : 1);
 }
 
 void Win32Window::onButtonUp(UINT message, WPARAM keys, LPARAM position)
 {
-    m_client.mouseRelease(buttonOf(message), mouseShiftState(keys), mousePosition(position));
+    m_client.mouseRelease(buttonOf(message), mouseShiftState(keys), logicalPosition(position));
 }
 
 void Win32Window::onMouseMove(WPARAM keys, LPARAM position)
 {
-    m_client.mouseMove(heldButtons(keys), mouseShiftState(keys), mousePosition(position));
+    m_client.mouseMove(heldButtons(keys), mouseShiftState(keys), logicalPosition(position));
 }
 
 void Win32Window::onMouseWheel(WPARAM wParam, LPARAM screenPosition)
@@ -232,7 +261,7 @@ void Win32Window::onMouseWheel(WPARAM wParam, LPARAM screenPosition)
     POINT point{GET_X_LPARAM(screenPosition), GET_Y_LPARAM(screenPosition)};
     ScreenToClient(handle(), &point);
     m_client.wheel(GET_WHEEL_DELTA_WPARAM(wParam), mouseShiftState(GET_KEYSTATE_WPARAM(wParam)),
-                   {point.x, point.y});
+                   m_scale.toLogical(Point{point.x, point.y}));
 }
 
 bool Win32Window::onKeyDown(WPARAM virtualKey)
@@ -256,6 +285,33 @@ void Win32Window::onVerticalScroll(WPARAM request, HWND control)
                                     [control](const Win32ScrollBar* bar) { return bar->handle() == control; });
     if (found != m_scrollBars.end())
         (*found)->scrolled(LOWORD(request));
+}
+
+void Win32Window::onDpiChanged(int dpi, const RECT& suggested)
+{
+    if (dpi <= 0)
+        return;
+    m_scale = Scale(dpi);
+    // The system's place, and the size the scale gives: the two agree where
+    // the system asked for the size (WM_GETDPISCALEDSIZE), and where it did
+    // not, a size of its own could cut the last row of pixels or leave one
+    // unpainted.
+    const Size size = sizeOnScreen();
+    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, size.width, size.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (Win32ScrollBar* bar : m_scrollBars)
+        bar->scaleChanged();
+    m_client.scaleChanged();
+    InvalidateRect(handle(), nullptr, FALSE);
+}
+
+bool Win32Window::onGetDpiScaledSize(int dpi, SIZE& size) const
+{
+    if (dpi <= 0)
+        return false;
+    const Size scaled = Scale(dpi).toDevice(m_size);
+    size = {scaled.width, scaled.height};
+    return true;
 }
 
 HBRUSH Win32Window::scrollBarTrack() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Platform.h"
+#include "ui/Scale.h"
 #include "ui/win32/Win32Application.h"
 #include "ui/win32/Win32Handles.h"
 
@@ -20,18 +21,27 @@ class Win32ScrollBar;
 // a double-click (CS_DBLCLKS) as such, the wheel's raw delta, the layer's
 // keys. Its paints go through an off-screen buffer to the layer's painter.
 // The only child windows are the scroll bar controls it makes.
+//
+// The window scales itself: it is the client size times its monitor's dots
+// per inch over 96 in device pixels, painted at that scale, and input comes
+// back from device to logical pixels. Moved to a monitor of another density
+// (WM_DPICHANGED), it takes the size for that one at the place the system
+// suggests, and measures and paints anew.
 class Win32Window : public WindowDriver {
 public:
     Win32Window(WindowClient& client, Size size);
     ~Win32Window() override;
 
     HWND handle() const { return m_window.get(); }
+    const Scale& scale() const { return m_scale; }
     // The scroll bar controls on the window, first made first.
     const std::vector<Win32ScrollBar*>& scrollBars() const { return m_scrollBars; }
 
     // The window on the screen and in the task bar's eyes.
     void setTitle(const std::string& title) override;
     void move(Point position) override;
+    Size sizeOnScreen() const override { return m_scale.toDevice(m_size); }
+    Size textExtent(const Font& font, std::string_view text) const override;
     void setVisible(bool visible) override;
     void invalidate(const Rect& area) override;
     std::unique_ptr<ScrollBarDriver> newScrollBar(ScrollBarClient& client) override;
@@ -64,10 +74,16 @@ private:
     bool onKeyDown(WPARAM virtualKey);
     void onCaptureChanged();
     void onVerticalScroll(WPARAM request, HWND control);
+    void onDpiChanged(int dpi, const RECT& suggested);
+    bool onGetDpiScaledSize(int dpi, SIZE& size) const;
+    // Device and logical pixels of the client area.
+    Point logicalPosition(LPARAM position) const;
     HBRUSH scrollBarTrack() const;
     void onClose();
 
     WindowClient& m_client;
+    Size m_size;
+    Scale m_scale;
     Window m_window;
     std::vector<Win32ScrollBar*> m_scrollBars;
     std::optional<TaskWindowsDisabled> m_otherWindowsDisabled;

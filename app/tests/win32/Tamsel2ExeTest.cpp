@@ -1,7 +1,9 @@
 // The real Tamsel2.exe, started in a temporary game folder and driven from
 // outside by window messages, as a user's keys and mouse would drive it: the
 // missing-file message, a double-click in the table, the OK button, and what
-// the program leaves on disk and returns.
+// the program leaves on disk and returns. The same program runs at the
+// design's density and on denser screens (TAMSEL_TEST_DPI, the prefix's
+// LogPixels), where every place it drives is the design's, scaled.
 
 #include "Tamsel2Run.h"
 
@@ -11,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,9 +29,12 @@ using tamseltest::classOf;
 using tamseltest::Tamsel2Run;
 using tamseltest::windowText;
 
+using tamseltest::onScreen;
+
+// A point of the design, where the screen shows it.
 LPARAM at(int x, int y)
 {
-    return MAKELPARAM(x, y);
+    return MAKELPARAM(onScreen(x), onScreen(y));
 }
 
 // What the box says, from its static texts.
@@ -51,14 +58,15 @@ void pressKey(HWND box, WPARAM key)
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-// Both windows go by the application title; their sizes tell them apart.
+// Both windows go by the application title; their sizes, the design's
+// scaled, tell them apart.
 HWND form(Tamsel2Run& run, int width, int height)
 {
     return run.waitForWindow([&](HWND window) {
         RECT place;
         GetWindowRect(window, &place);
         return classOf(window) == L"TamselForm" && windowText(window) == L"Tamsel Manager"
-            && place.right - place.left == width && place.bottom - place.top == height;
+            && place.right - place.left == onScreen(width) && place.bottom - place.top == onScreen(height);
     });
 }
 
@@ -82,6 +90,19 @@ void doubleClickRow(HWND main, int row)
     PostMessageW(main, WM_LBUTTONUP, 0, point);
     PostMessageW(main, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
     PostMessageW(main, WM_LBUTTONUP, 0, point);
+}
+
+// The pointer moved to a point and clicked there, each message sent rather
+// than posted, so that it has been handled when this returns.
+bool moveAndClick(HWND window, LPARAM point)
+{
+    for (const auto& [message, keys] :
+         {std::pair<UINT, WPARAM>{WM_MOUSEMOVE, 0}, {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(window, message, keys, point, SMTO_NORMAL, 10000, &result))
+            return false;
+    }
+    return true;
 }
 
 void pressOk(HWND main)
@@ -175,15 +196,85 @@ TEST(Tamsel2Exe, InformationWindowAndBackKeepsTheList)
     HWND information = informationWindow(run);
     ASSERT_NE(information, nullptr);
     EXPECT_FALSE(IsWindowVisible(main));
-    PostMessageW(information, WM_MOUSEMOVE, 0, at(340, 200));
-    PostMessageW(information, WM_LBUTTONDOWN, MK_LBUTTON, at(340, 200));
-    PostMessageW(information, WM_LBUTTONUP, 0, at(340, 200));
+    ASSERT_TRUE(moveAndClick(information, at(340, 200)));
     ASSERT_EQ(mainWindow(run), main);
     EXPECT_FALSE(IsWindowVisible(information));
 
     pressOk(main);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(game.read("pod.ini"), "1\r\nalpha.pod\r\n");
+}
+
+// The prefix gives the screen the density the run is for, so that a run
+// meant for a denser screen cannot pass at 96 unnoticed. The main window is
+// the design's 394 x 318 times the density over 96, centred on the screen.
+TEST(Tamsel2Exe, MainWindowAtTheScreensScaleCentred)
+{
+    ASSERT_EQ(tamseltest::screenDpi(), tamseltest::intendedDpi()) << "the prefix's LogPixels";
+    const struct {
+        int dpi;
+        SIZE size;
+    } sizes[] = {{96, {394, 318}}, {120, {493, 398}}, {144, {591, 477}}, {192, {788, 636}}};
+    const auto expected = std::find_if(std::begin(sizes), std::end(sizes),
+                                       [](const auto& s) { return s.dpi == tamseltest::screenDpi(); });
+    ASSERT_NE(expected, std::end(sizes)) << "no size kept for " << tamseltest::screenDpi() << " dots to the inch";
+
+    fixtures::TempFolder game;
+    game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
+    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND main = mainWindow(run);
+    ASSERT_NE(main, nullptr);
+    RECT place;
+    GetWindowRect(main, &place);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(place.right - place.left, expected->size.cx);
+    EXPECT_EQ(place.bottom - place.top, expected->size.cy);
+    EXPECT_EQ(place.left, (screenWidth - expected->size.cx) / 2);
+    EXPECT_EQ(place.top, (screenHeight - expected->size.cy) / 2);
+    pressOk(main);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+}
+
+// The return button shows itself while the pointer is over its place on the
+// information window, from (319, 185) to (359, 216), and only then takes a
+// click. Each point is the first screen pixel of that point of the design,
+// so at any scale the edges are exactly where the design puts them: one
+// pixel past them, the click goes to the background.
+TEST(Tamsel2Exe, ReturnButtonAnswersOnlyInsideItsHoverPlace)
+{
+    fixtures::TempFolder game;
+    game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
+    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND main = mainWindow(run);
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(368, 16));
+    PostMessageW(main, WM_LBUTTONUP, 0, at(368, 16));
+    HWND information = informationWindow(run);
+    ASSERT_NE(information, nullptr);
+
+    const struct {
+        const char* name;
+        POINT point;
+        bool returns;
+    } cases[] = {
+        {"right of the place, over the hidden button", {360, 200}, false},
+        {"below the place, over the hidden button", {340, 217}, false},
+        {"left of the place", {318, 200}, false},
+        {"the place's lower right corner", {359, 216}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(moveAndClick(information, at(c.point.x, c.point.y)));
+        EXPECT_EQ(IsWindowVisible(information) != FALSE, !c.returns);
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, c.returns);
+    }
+    pressOk(main);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
 }
 
 // pod.ini held open by another program that shares nothing: the load's error

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -50,6 +51,14 @@ TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
         if (c.keyColour) {
             EXPECT_EQ(picture.keyColour(), c.keyColour);
         }
+        // The sharper copies come with it, drawn for 1.5 and 2 times the
+        // density, each its size times the scale rounded up.
+        const std::vector<ui::Image>& copies = picture.image().copies();
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies[0].dpi(), 144);
+        EXPECT_EQ(copies[0].size(), (ui::Size{(c.size.width * 3 + 1) / 2, (c.size.height * 3 + 1) / 2}));
+        EXPECT_EQ(copies[1].dpi(), 192);
+        EXPECT_EQ(copies[1].size(), (ui::Size{c.size.width * 2, c.size.height * 2}));
     }
 }
 
@@ -67,7 +76,14 @@ TEST(Tamsel2Resources, ProgramHasItsIconVersionAndManifest)
     HMODULE program = LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
     EXPECT_NE(FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr); // RT_GROUP_ICON
-    EXPECT_NE(FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr); // RT_MANIFEST
+    HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    ASSERT_NE(manifest, nullptr);
+    const std::string_view manifestText(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
+                                        SizeofResource(program, manifest));
+    // Scaled by itself, not stretched by the system: per monitor, version 2
+    // first, and the older form for the systems before it.
+    EXPECT_NE(manifestText.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string_view::npos);
+    EXPECT_NE(manifestText.find(">true/pm</dpiAware>"), std::string_view::npos);
     HRSRC version = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));      // RT_VERSION
     ASSERT_NE(version, nullptr);
     const auto* fixed = static_cast<const BYTE*>(LockResource(LoadResource(program, version)));
@@ -79,7 +95,8 @@ TEST(Tamsel2Resources, ProgramHasItsIconVersionAndManifest)
     EXPECT_EQ(info->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(info->dwFileVersionMS, (static_cast<DWORD>(TAMSEL_VERSION_MAJOR) << 16) | TAMSEL_VERSION_MINOR);
     // The pictures and the font are in the program too.
-    for (const wchar_t* name : {L"PICTURES/MAIN_BACKGROUND.BMP", L"FONTS/LIBERATIONSANS-BOLD.TTF"})
+    for (const wchar_t* name :
+         {L"PICTURES/MAIN_BACKGROUND.BMP", L"PICTURES/SAVE_BUTTON@2X.BMP", L"FONTS/LIBERATIONSANS-BOLD.TTF"})
         EXPECT_NE(FindResourceW(program, name, MAKEINTRESOURCEW(10)), nullptr) << name; // RT_RCDATA
     FreeLibrary(program);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,6 +23,37 @@ inline std::wstring programPath()
     for (const char c : std::string_view(TAMSEL2_PATH))
         path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
     return path;
+}
+
+// The screen's density, in dots per inch, as the program sees it. The test
+// itself takes the system's density, so that the system hands it window
+// places and sizes in the screen's pixels, as the program counts them,
+// rather than scaled back to 96 to the inch.
+inline int screenDpi()
+{
+    static const int dpi = [] {
+        SetProcessDPIAware();
+        HDC screen = GetDC(nullptr);
+        const int logPixels = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return logPixels;
+    }();
+    return dpi;
+}
+
+// The density the run is meant for (the prefix's LogPixels): TAMSEL_TEST_DPI,
+// else the design's 96.
+inline int intendedDpi()
+{
+    const char* dpi = std::getenv("TAMSEL_TEST_DPI");
+    return dpi ? std::atoi(dpi) : 96;
+}
+
+// A place or length of the design on the screen: the nearest screen pixel,
+// halves up, as the program puts it.
+inline int onScreen(int logical)
+{
+    return (2 * logical * screenDpi() + 96) / 192;
 }
 
 inline std::wstring windowText(HWND window)
@@ -43,6 +75,10 @@ class Tamsel2Run {
 public:
     explicit Tamsel2Run(const std::filesystem::path& gameFolder)
     {
+        // The system's pointer out of the way, in the screen's corner where no
+        // window of the program comes, so that no move of its own reaches
+        // the windows between the messages a test sends them.
+        SetCursorPos(0, 0);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring commandLine = L"Tamsel2.exe";

@@ -2,6 +2,9 @@
 // with the system's own mouse input as a user would drive it, and its windows
 // as the screen shows them compared, pixel for pixel, with the pictures kept in
 // app/tests/golden/: any change of what the Windows program draws shows here.
+// Run also on denser screens (TAMSEL_TEST_DPI, the prefix's LogPixels), where
+// the pointer goes to the design's places scaled and the kept pictures are
+// those of that scale (windows-main-window@2x.png).
 //
 // After a change of the look that is meant, TAMSEL_RECORD_SCREENSHOTS=1 (set
 // in the Wine process's environment, e.g. through WINEDEBUG's neighbour
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -201,9 +205,11 @@ void sendMouse(DWORD flags)
 }
 
 // The pointer to a point of a window's client area, as a user moves it.
+// The point is the design's; the screen's pixels are the program's scale of
+// it.
 void pointAt(HWND window, int x, int y)
 {
-    POINT point{x, y};
+    POINT point{tamseltest::onScreen(x), tamseltest::onScreen(y)};
     ClientToScreen(window, &point);
     SetCursorPos(point.x, point.y);
     std::this_thread::sleep_for(50ms);
@@ -232,17 +238,38 @@ POINT tableRow(int screenRow)
     return {8 + 2 + 57 + 1 + 5, 33 + 2 + screenRow * 16 + 7};
 }
 
+// The window of the design's size, scaled as the screen's density scales it.
 HWND windowOfSize(Tamsel2Run& run, int width, int height)
 {
     return run.waitForWindow([&](HWND window) {
         RECT place;
         GetWindowRect(window, &place);
-        return place.right - place.left == width && place.bottom - place.top == height;
+        return place.right - place.left == tamseltest::onScreen(width)
+            && place.bottom - place.top == tamseltest::onScreen(height);
     });
 }
 
-void compareWithGolden(const Picture& shot, const char* scene)
+// The scene's name on this screen: the design's density has none, a denser
+// one its scale ("main-window@2x").
+std::string sceneAtScale(const char* scene)
 {
+    switch (tamseltest::screenDpi()) {
+    case 96:
+        return scene;
+    case 144:
+        return std::string(scene) + "@1.5x";
+    case 192:
+        return std::string(scene) + "@2x";
+    default:
+        return std::string(scene) + "@" + std::to_string(tamseltest::screenDpi()) + "dpi";
+    }
+}
+
+void compareWithGolden(const Picture& shot, const char* designScene)
+{
+    ASSERT_EQ(tamseltest::screenDpi(), tamseltest::intendedDpi()) << "the prefix's LogPixels";
+    const std::string name = sceneAtScale(designScene);
+    const char* scene = name.c_str();
     ASSERT_TRUE(savePng(shot, savedPath(scene)));
     if (std::getenv("TAMSEL_RECORD_SCREENSHOTS")) {
         ASSERT_TRUE(savePng(shot, goldenPath(scene)));
@@ -295,6 +322,35 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
     ASSERT_EQ(windowOfSize(run, 394, 318), mainWindow);
     click(mainWindow, 345, 262);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+}
+
+// Where the system's ANSI code page is Windows-1251 (run in a Russian
+// locale, TAMSEL_TEST_CODE_PAGE=1251), the bytes of pod.ini's names and of
+// the track names are its letters: "\xC0\xEB\xFC\xEF.pod" is "Альп.pod", the
+// file the folder holds, and its track "\xD2\xF0\xE0\xF1\xF1\xE0" reads
+// "Трасса".
+TEST(Tamsel2Screenshots, NamesInTheSystemsCodePage)
+{
+    if (!std::getenv("TAMSEL_TEST_CODE_PAGE"))
+        GTEST_SKIP() << "for a run where the ANSI code page is Windows-1251";
+    ASSERT_EQ(GetACP(), 1251u);
+    ComScope com;
+    fixtures::TempFolder game;
+    game.write("pod.ini", fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
+    {
+        std::ofstream archive(game.path() / L"\u0410\u043B\u044C\u043F.pod", std::ios::binary);
+        archive << fixtures::MakeTrackArchive("\xD2\xF0\xE0\xF1\xF1\xE0");
+    }
+    game.write("canyon.pod", fixtures::MakeTrackArchive("Red Canyon"));
+    Tamsel2Run run(game.path());
+    ASSERT_TRUE(run.started());
+    HWND mainWindow = windowOfSize(run, 394, 318);
+    ASSERT_NE(mainWindow, nullptr);
+    SetCursorPos(0, 0);
+    compareWithGolden(settledCapture(run.process(), mainWindow), "main-window-cp1251");
+    click(mainWindow, 345, 262);
+    EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(game.read("pod.ini"), fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
 }
 
 TEST(Tamsel2Screenshots, MainWindowSmall)

@@ -156,6 +156,31 @@ TEST_F(ElementsTest, ALabelSizesItselfToItsText)
     }
 }
 
+// A label is measured in its font as its window's scale draws it, then in
+// logical pixels, and measured again when the window's density changes. The
+// null backend's font: a character half its height wide, a line a quarter
+// taller; at 144 dots to the inch 19 pixels are 29, so "1234" is 60 device
+// pixels wide (40 logical) and its line 36 high (24 logical, not 23); at
+// 120, 24 pixels: 48 wide (39 logical, rounded up from 38.4), 30 high (24).
+TEST_F(ElementsTest, ALabelIsMeasuredAtItsWindowsScale)
+{
+    auto& label = form.add<ui::Label>();
+    label.setFont({"Liberation Sans", 19, ui::FontWeight::Regular});
+    label.setAlignment(ui::Label::Alignment::Right);
+    label.setGeometry({227, 13, 10, 24});
+    label.setText("1234");
+    const struct {
+        int dpi;
+        ui::Size size;
+    } cases[] = {{96, {40, 23}}, {144, {40, 24}}, {120, {39, 24}}, {96, {40, 23}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        ui::null::window(form).changeScale(ui::Scale(c.dpi));
+        EXPECT_EQ(label.geometry().size(), c.size);
+        EXPECT_EQ(label.x() + label.width(), 237); // the right edge kept
+    }
+}
+
 // Its text in its font and colour, over whatever lies beneath: no background.
 TEST_F(ElementsTest, ALabelPaintsItsTextAlone)
 {

@@ -59,6 +59,25 @@ TEST_F(FormTest, CentredOnTheScreenAtTheFirstShowing)
     }
 }
 
+// Where the screen counts device pixels, a denser one centres the window's
+// size on it, the design's times the scale.
+TEST_F(FormTest, CentredAtItsSizeOnADenserScreen)
+{
+    ui::null::setScreenArea({0, 0, 1024, 768});
+    const struct {
+        int dpi;
+        ui::Point expected;
+    } cases[] = {{96, {315, 225}}, {144, {216, 145}}, {192, {118, 66}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        ui::Application app;
+        auto& form = app.createForm<CountingForm>();
+        window(form).scale = ui::Scale(c.dpi);
+        form.show();
+        EXPECT_EQ(form.position(), c.expected);
+    }
+}
+
 TEST_F(FormTest, LaterShowingsKeepThePlace)
 {
     ui::Application app;

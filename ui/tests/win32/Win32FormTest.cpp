@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,6 +130,46 @@ TEST(Win32Form, CentredOnTheScreenAtFirstShowingThenKeepsItsPlace)
         form.move({10, 20});
         form.show();
         EXPECT_EQ(windowRect(ui::win32::window(form)).topLeft(), (ui::Point{10, 20}));
+    }
+}
+
+// Moved to a screen of another density, a form takes the system's suggested
+// place and the size the new scale gives it (the size it answers when the
+// system asks first), and the pointer's device pixels come back to the
+// design's: at 192 dots to the inch the picture's last logical pixel, 99,
+// covers device pixels 198 and 199, and 200 is past it.
+TEST(Win32Form, DensityChangeTakesTheSuggestedPlaceTheScaledSizeAndScalesInput)
+{
+    ui::Application app;
+    auto& form = app.createForm<ClickForm>();
+    std::vector<ui::Point> moves;
+    form.picture->setOnMouseMove([&](ui::Picture&, ui::ShiftState, int x, int y) { moves.push_back({x, y}); });
+    form.show();
+    HWND window = ui::win32::window(form);
+
+    SIZE asked{};
+    EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, 192, reinterpret_cast<LPARAM>(&asked)));
+    EXPECT_EQ((ui::Size{asked.cx, asked.cy}), (ui::Size{788, 636}));
+
+    const struct {
+        int dpi;
+        RECT suggested;
+        ui::Rect placed;
+        std::vector<std::pair<ui::Point, std::optional<ui::Point>>> moves; // device, logical
+    } cases[] = {
+        {192, {30, 40, 530, 540}, {30, 40, 788, 636}, {{{199, 199}, ui::Point{99, 99}}, {{200, 150}, std::nullopt}}},
+        {144, {5, 6, 7, 8}, {5, 6, 591, 477}, {{{149, 0}, ui::Point{99, 0}}, {{150, 0}, std::nullopt}}},
+        {96, {0, 0, 394, 318}, {0, 0, 394, 318}, {{{99, 99}, ui::Point{99, 99}}, {{100, 99}, std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&c.suggested));
+        EXPECT_EQ(windowRect(window), c.placed);
+        for (const auto& [device, logical] : c.moves) {
+            moves.clear();
+            SendMessageW(window, WM_MOUSEMOVE, 0, uitest::at(device));
+            EXPECT_EQ(moves, logical ? std::vector<ui::Point>{*logical} : std::vector<ui::Point>{}) << device;
+        }
     }
 }
 

@@ -7,12 +7,15 @@
 #include "ui/Image.h"
 #include "ui/Platform.h"
 #include "ui/win32/Win32Conversions.h"
+#include "ui/win32/Win32FaceChoice.h"
+#include "ui/win32/Win32Fonts.h"
 #include "ui/win32/Win32Painter.h"
 #include "ui/win32/Win32Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -167,47 +170,110 @@ TEST(Win32Painter, ImagesUnscaledStretchedAndKeyed)
     EXPECT_EQ(image.cache(), made);
 }
 
+ui::Size extentAt96(const ui::Font& font, std::string_view text)
+{
+    return ui::win32::textExtent(font, text, ui::Scale());
+}
+
 // A negative lfHeight: the character height in pixels; the line is taller
 // than the characters. Texts are measured as the painter decodes them.
 TEST(Win32Platform, TextExtentInTheFont)
 {
     for (const int pixels : {12, 19, 30}) {
         SCOPED_TRACE(pixels);
-        const ui::Size extent = ui::platform::textExtent({"Arial", pixels, ui::FontWeight::Regular}, "POD Files");
+        const ui::Size extent = extentAt96({"Arial", pixels, ui::FontWeight::Regular}, "POD Files");
         EXPECT_GE(extent.height, pixels);
         EXPECT_LE(extent.height, pixels * 3 / 2);
     }
-    const int regular = ui::platform::textExtent(Sans, "POD Files Mounted...").width;
-    EXPECT_GT(ui::platform::textExtent({"Arial", 19, ui::FontWeight::Bold}, "POD Files Mounted...").width, regular);
-    EXPECT_GT(ui::platform::textExtent(Sans, "1234").width, 3 * ui::platform::textExtent(Sans, "1").width);
-    EXPECT_EQ(ui::platform::textExtent(Sans, "").width, 0);
+    const int regular = extentAt96(Sans, "POD Files Mounted...").width;
+    EXPECT_GT(extentAt96({"Arial", 19, ui::FontWeight::Bold}, "POD Files Mounted...").width, regular);
+    EXPECT_GT(extentAt96(Sans, "1234").width, 3 * extentAt96(Sans, "1").width);
+    EXPECT_EQ(extentAt96(Sans, "").width, 0);
 
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = CreateFontW(-19, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, ANTIALIASED_QUALITY,
                              0, L"Arial");
     HGDIOBJ previous = SelectObject(dc, font);
-    SIZE euro{};
-    GetTextExtentPoint32W(dc, L"\u20AC\u0160", 2, &euro);
+    // In the system's code page: the euro sign and S caron in Windows-1252,
+    // other letters in another.
+    wchar_t decoded[2] = {};
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x80\x8A", 2, decoded, 2), 2);
+    SIZE expected{};
+    GetTextExtentPoint32W(dc, decoded, 2, &expected);
     SelectObject(dc, previous);
     DeleteObject(font);
     DeleteDC(dc);
-    EXPECT_EQ(ui::platform::textExtent(Sans, "\x80\x8A").width, euro.cx);
+    EXPECT_EQ(extentAt96(Sans, "\x80\x8A").width, expected.cx);
 }
 
-// The layer's texts decode as the system decodes its code page, byte by byte.
+// The face for a character height from what the system has of "MS Sans
+// Serif": its raster sizes (character heights 11, 13, 16, 19, 24 and 32 in
+// the 8- to 24-point sizes of Windows' sserife.fon; 11, 13 and 16 in Wine's),
+// an outline face of its own name, its successor "Microsoft Sans Serif"
+// (Windows), or nothing (a Wine without fonts-wine, where the stand-in
+// draws).
+TEST(Win32Fonts, FaceChoiceFromTheSystemsAnswers)
+{
+    using ui::win32::FaceKind;
+    using ui::win32::SystemFaces;
+    const std::vector<int> sizes{11, 13, 16, 19, 24, 32};
+    const SystemFaces windows{sizes, false, true};
+    const SystemFaces wineFonts{{11, 13, 16}, false, false};
+    const SystemFaces outlineToo{sizes, true, false};
+    const SystemFaces bare{};
+    const struct {
+        const char* name;
+        int height;
+        SystemFaces system;
+        bool standIn;
+        FaceKind face;
+    } cases[] = {
+        {"a label at 96: its own raster size", 19, windows, true, FaceKind::Raster},
+        {"the table at 96: the size one pixel short", 12, windows, true, FaceKind::Raster},
+        {"a label at 144: no raster size, the successor", 29, windows, true, FaceKind::Successor},
+        {"the table at 144", 18, windows, true, FaceKind::Successor},
+        {"the table at 192: a raster size again", 24, windows, true, FaceKind::Raster},
+        {"never a larger raster size", 18, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
+        {"never one two pixels short", 21, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
+        {"Wine's fonts, the table at 96: its 8-point size", 12, wineFonts, true, FaceKind::Raster},
+        {"Wine's fonts, a label at 96: no such size, the stand-in", 19, wineFonts, true, FaceKind::StandIn},
+        {"an outline face of the name, where no successor", 29, outlineToo, true, FaceKind::Outline},
+        {"Wine without them: the stand-in", 19, bare, true, FaceKind::StandIn},
+        {"nothing, no stand-in: the name for the system to substitute", 19, bare, false, FaceKind::Named},
+        {"a raster size serves before the stand-in", 19, SystemFaces{{19}, false, false}, true, FaceKind::Raster},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::win32::chooseFace(c.height, c.system, c.standIn), c.face) << c.name;
+    EXPECT_EQ(ui::win32::successorOf("MS Sans Serif"), "Microsoft Sans Serif");
+    EXPECT_EQ(ui::win32::successorOf("Arial"), "");
+}
+
+// The layer's texts decode as the system decodes its ANSI code page, byte by
+// byte.
 TEST(Win32Platform, CharacterSetIsTheSystemsCodePage)
 {
     const ui::CharacterSet& set = ui::platform::characterSet();
     for (unsigned byte = 0; byte < 256; ++byte) {
         const char single = static_cast<char>(byte);
         wchar_t wide = 0;
-        ASSERT_EQ(MultiByteToWideChar(1252, 0, &single, 1, &wide, 1), 1);
+        ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, &single, 1, &wide, 1), 1);
         EXPECT_EQ(static_cast<unsigned>(set.codePoint(static_cast<unsigned char>(byte))), static_cast<unsigned>(wide))
             << byte;
-        // The layer's own table of the same code page agrees.
-        EXPECT_EQ(set.codePoint(static_cast<unsigned char>(byte)),
-                  ui::CharacterSet::windows1252().codePoint(static_cast<unsigned char>(byte)))
-            << byte;
+        // Where that is Windows-1252, the layer's own table of it agrees.
+        if (GetACP() == 1252) {
+            EXPECT_EQ(set.codePoint(static_cast<unsigned char>(byte)),
+                      ui::CharacterSet::windows1252().codePoint(static_cast<unsigned char>(byte)))
+                << byte;
+        }
+    }
+    // Run with a Russian locale (TAMSEL_TEST_CODE_PAGE=1251), Wine's ANSI
+    // code page is Windows-1251, and the upper half is Cyrillic.
+    if (const char* expected = std::getenv("TAMSEL_TEST_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+        if (GetACP() == 1251) {
+            EXPECT_EQ(set.codePoint(0xC0), u'\u0410');
+            EXPECT_EQ(set.codePoint(0xFF), u'\u044F');
+        }
     }
     EXPECT_EQ(&set, &ui::platform::characterSet());
 }

@@ -1,0 +1,26 @@
+#include "ui/win32/Win32FaceChoice.h"
+
+#include <algorithm>
+
+namespace ui::win32 {
+
+std::string_view successorOf(std::string_view family)
+{
+    return family == "MS Sans Serif" ? std::string_view("Microsoft Sans Serif") : std::string_view();
+}
+
+FaceKind chooseFace(int characterHeight, const SystemFaces& system, bool hasStandIn)
+{
+    const bool rasterFits = std::any_of(system.rasterHeights.begin(), system.rasterHeights.end(), [&](int height) {
+        return height == characterHeight || height == characterHeight - 1;
+    });
+    if (rasterFits)
+        return FaceKind::Raster;
+    if (system.successor)
+        return FaceKind::Successor;
+    if (system.outline)
+        return FaceKind::Outline;
+    return hasStandIn ? FaceKind::StandIn : FaceKind::Named;
+}
+
+} // namespace ui::win32

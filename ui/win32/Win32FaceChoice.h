@@ -1,0 +1,44 @@
+#pragma once
+
+// Which face draws a font the program names, from what the system has of it:
+// a small rule over the system's answers, apart from the calls that ask for
+// them, so that its tests can give any answers.
+
+#include <string_view>
+#include <vector>
+
+namespace ui::win32 {
+
+// What the system has of a family, as font enumeration tells it.
+struct SystemFaces {
+    // The character heights (cell height less internal leading) of the
+    // family's raster sizes, in pixels.
+    std::vector<int> rasterHeights;
+    // The family has an outline face of its own name (Wine's "MS Sans Serif"
+    // has one beside its raster sizes; Windows' has none).
+    bool outline = false;
+    // The family's scalable successor exists (Successor below).
+    bool successor = false;
+};
+
+enum class FaceKind {
+    Raster,    // the family's raster face: it has a size for the height
+    Successor, // its scalable successor, where it has no such size
+    Outline,   // its own outline face, where there is no successor
+    StandIn,   // the program's stand-in, where the system has neither
+    Named,     // the family as named, for the system to substitute: no stand-in
+};
+
+// The scalable face that took a raster family's place in later Windows:
+// "Microsoft Sans Serif" for "MS Sans Serif"; empty for other families.
+std::string_view successorOf(std::string_view family);
+
+// The face for a character height in device pixels. A raster size serves
+// when it is the height, or one pixel short of it: the font mapper takes the
+// largest raster size not above the height asked for, and raster sizes are
+// whole points, so one pixel short is the rounding of a point size ("MS Sans
+// Serif" asked for at 12 pixels, 9 points, is drawn in its 8-point size of
+// 11). A smaller size would shrink the design, and none larger is taken.
+FaceKind chooseFace(int characterHeight, const SystemFaces& system, bool hasStandIn);
+
+} // namespace ui::win32
