@@ -80,6 +80,19 @@ HWND informationWindow(Tamsel2Run& run)
     return form(run, 377, 234);
 }
 
+// Whether a window is hidden within a few seconds. One window of the program
+// is shown before the other is hidden, so the second is still visible for a
+// moment after the first has come.
+bool becomesHidden(HWND window)
+{
+    for (int waited = 0; waited < 5000; waited += 20) {
+        if (!IsWindowVisible(window))
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 // A double-click on a row of the table, which the main window paints at
 // (8, 33): its cell area starts inside its 2-pixel edge, and every row takes
 // 16 pixels with its line.
@@ -195,10 +208,10 @@ TEST(Tamsel2Exe, InformationWindowAndBackKeepsTheList)
 
     HWND information = informationWindow(run);
     ASSERT_NE(information, nullptr);
-    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_TRUE(becomesHidden(main));
     ASSERT_TRUE(moveAndClick(information, at(340, 200)));
     ASSERT_EQ(mainWindow(run), main);
-    EXPECT_FALSE(IsWindowVisible(information));
+    EXPECT_TRUE(becomesHidden(information));
 
     pressOk(main);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
