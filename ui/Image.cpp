@@ -71,13 +71,13 @@ Image Image::fromBmp(std::string_view file, int dpi)
     if (pixelsAt > file.size() || (file.size() - pixelsAt) / stride < rows)
         return {};
 
-    // Plain pointers and no call a pixel: the pictures of both windows are
-    // decoded each time a form is made, and the debug builds the tests run
-    // do not inline.
+    // Plain pointers and no call a pixel: the debug builds the tests run do
+    // not inline, and the pictures of both windows, with their sharper
+    // copies, are over a million pixels.
     const auto* const data = reinterpret_cast<const unsigned char*>(file.data());
-    const unsigned char* const palette = data + paletteAt;
+    const unsigned char* const palette = paletted ? data + paletteAt : nullptr;
     const std::size_t bytesPerPixel = bits / 8;
-    const unsigned mask = (1u << bits) - 1;
+    const unsigned mask = paletted ? (1u << bits) - 1 : 0;
     std::vector<std::uint32_t> pixels(columns * rows);
     for (std::size_t row = 0; row < rows; ++row) {
         const unsigned char* source = data + pixelsAt + stride * (height > 0 ? rows - 1 - row : row);
