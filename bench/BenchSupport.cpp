@@ -232,6 +232,23 @@ std::unique_ptr<mountlist::FolderHandle> ListingOnlyFileSystem::openFolder(const
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }
 
+void EvictCaches()
+{
+    static std::vector<std::uint64_t> buffer = [] {
+        const long lastCache = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
+        const std::size_t bytes = 4 * static_cast<std::size_t>(lastCache > 0 ? lastCache : 64L << 20);
+        return std::vector<std::uint64_t>(bytes / sizeof(std::uint64_t), 1);
+    }();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < buffer.size(); i += 64 / sizeof(std::uint64_t)) {
+        sum += buffer[i];
+        buffer[i] = sum;
+    }
+    // Kept, so that the reads are not optimised away.
+    static volatile std::uint64_t kept;
+    kept = sum;
+}
+
 MergeInput MakeMergeInput(std::size_t archives)
 {
     MergeInput input;

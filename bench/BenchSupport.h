@@ -71,6 +71,15 @@ public:
     std::unique_ptr<mountlist::FolderHandle> openFolder(const std::string& path) override;
 };
 
+// Pushes every byte a benchmark touched out of the processor's caches and
+// its address translations out of the TLB, by reading and writing a buffer
+// four times the size of the last-level cache. On a machine whose last
+// cache holds a 100,000-entry merge whole, this puts that size past the
+// caches as 1,000,000 is; and on a shared machine it keeps what other
+// guests left in the shared cache from deciding how much of the input is
+// still there.
+void EvictCaches();
+
 // Names as the synthetic game folder spells them, listed in a shuffled order
 // as a hashed directory returns them, and the half of them pod.ini names.
 struct MergeInput {

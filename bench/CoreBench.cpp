@@ -73,6 +73,30 @@ void Merge(benchmark::State& state, std::size_t archives)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * archives));
 }
 
+// The same with the caches emptied before each run, as they are for a
+// folder too large for them: growth between two such sizes is the code's.
+void MergeFromMemory(benchmark::State& state, std::size_t archives)
+{
+    const bench::MergeInput input = bench::MakeMergeInput(archives);
+    bench::ListingOnlyFileSystem fs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            fs.listing = input.listing;
+            mountlist::GameFolder folder(fs);
+            folder.podArchiveCount(); // lists and sorts
+            std::vector<std::string> names = input.names;
+            bench::EvictCaches();
+            state.ResumeTiming();
+            auto list = mountlist::BuildMountList(folder, std::move(names), input.count);
+            benchmark::DoNotOptimize(list.Entries.data());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * archives));
+}
+
 // Taking the listing: the copy out of the file layer, the case-blind sort
 // and the index, without the disk.
 void Listing(benchmark::State& state, std::size_t archives)
@@ -147,10 +171,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("listing/" + size).c_str(), Listing, n)->Unit(benchmark::kMillisecond)->Iterations(mergeIterations);
     }
 
-    // The merge alone also at 1,000,000 archives: at 10,000 its data fit the
-    // processor's caches and at 100,000 they only start to leave them, so
-    // growth from 100,000 on is growth of the code, not of where its data sit.
-    benchmark::RegisterBenchmark("merge/1000000", Merge, std::size_t { 1000000 })->Unit(benchmark::kMillisecond)->Iterations(5);
+    // The merge alone at 100,000 and 1,000,000 archives, each run starting
+    // with its data in memory and none in the caches: at 10,000 its data fit
+    // the processor's caches and at 100,000 (15 MB) they still may, so the
+    // growth from 10,000 measures where the data sit as much as the code.
+    for (std::size_t n : {std::size_t { 100000 }, std::size_t { 1000000 }}) {
+        benchmark::RegisterBenchmark(("merge from memory/" + std::to_string(n)).c_str(), MergeFromMemory, n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(n >= 1000000 ? 5 : 15);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -175,10 +204,14 @@ int main(int argc, char** argv)
         std::printf("RESULT %s_cpu_growth %.3f\n", kind.c_str(),
             ratio(collector.ms("cpu:" + kind + "/100000"), collector.ms("cpu:" + kind + "/10000")));
     }
-    std::printf("RESULT merge_ms_1000000 %.3f\n", collector.ms("merge/1000000"));
-    std::printf("RESULT merge_cpu_ms_1000000 %.3f\n", collector.ms("cpu:merge/1000000"));
-    std::printf("RESULT merge_growth_1m %.3f\n", ratio(collector.ms("merge/1000000"), collector.ms("merge/100000")));
-    std::printf("RESULT merge_cpu_growth_1m %.3f\n", ratio(collector.ms("cpu:merge/1000000"), collector.ms("cpu:merge/100000")));
+    for (const std::string size : {"100000", "1000000"}) {
+        std::printf("RESULT merge_memory_ms_%s %.3f\n", size.c_str(), collector.ms("merge from memory/" + size));
+        std::printf("RESULT merge_memory_cpu_ms_%s %.3f\n", size.c_str(), collector.ms("cpu:merge from memory/" + size));
+    }
+    std::printf("RESULT merge_growth_1m %.3f\n",
+        ratio(collector.ms("merge from memory/1000000"), collector.ms("merge from memory/100000")));
+    std::printf("RESULT merge_cpu_growth_1m %.3f\n",
+        ratio(collector.ms("cpu:merge from memory/1000000"), collector.ms("cpu:merge from memory/100000")));
     for (std::size_t n : Sizes)
         PrintOperationCounts(n);
     return 0;

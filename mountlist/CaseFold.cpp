@@ -42,30 +42,64 @@ std::uint64_t loadWord(const char* p, std::size_t n)
     return word;
 }
 
+// Up to eight bytes from p as one word, for equality and hashing alone:
+// every byte lands in the word, in an order fixed by n.
+std::uint64_t loadShort(const char* p, std::size_t n)
+{
+    if (n >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return (std::uint64_t { first } << 32) | last;
+    }
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        word = (word << 8) | static_cast<unsigned char>(p[i]);
+    return word;
+}
+
 } // namespace
 
-bool EqualNoCase(std::string_view a, std::string_view b)
+bool EqualNoCaseSameSize(const char* a, const char* b, std::size_t size)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); i += 8) {
-        const std::size_t n = a.size() - i < 8 ? a.size() - i : 8;
-        if (foldWord(loadWord(a.data() + i, n)) != foldWord(loadWord(b.data() + i, n)))
+    // Folding works on each byte alone, so equality needs no byte order,
+    // and a last partial word is read as the eight bytes that end the name,
+    // overlapping bytes already found equal, instead of byte by byte.
+    auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    auto same = [](std::uint64_t x, std::uint64_t y) { return x == y || foldWord(x) == foldWord(y); };
+    if (size < 8)
+        return foldWord(loadShort(a, size)) == foldWord(loadShort(b, size));
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        if (!same(word(a + i), word(b + i)))
             return false;
     }
-    return true;
+    return size % 8 == 0 || same(word(a + size - 8), word(b + size - 8));
 }
 
 bool LessNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < common; i += 8) {
-        const std::size_t n = common - i < 8 ? common - i : 8;
+    auto differ = [&](std::size_t i, std::size_t n, bool& less) {
         const std::uint64_t x = foldWord(loadWord(a.data() + i, n));
         const std::uint64_t y = foldWord(loadWord(b.data() + i, n));
-        if (x != y)
-            return x < y;
+        less = x < y;
+        return x != y;
+    };
+    bool less = false;
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        if (differ(i, 8, less))
+            return less;
     }
+    // The rest as the eight bytes that end the common part: the bytes it
+    // shares with the word before are equal, so the order is the new bytes'.
+    if (i < common && (common >= 8 ? differ(common - 8, 8, less) : differ(0, common, less)))
+        return less;
     if (a.size() != b.size())
         return a.size() < b.size();
     return a < b;
@@ -81,12 +115,37 @@ std::string FoldCase(std::string_view name)
 
 std::size_t NoCaseHash::operator()(std::string_view name) const noexcept
 {
-    // FNV-1a over the folded bytes.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        hash ^= FoldByte(static_cast<unsigned char>(c));
-        hash *= 1099511628211ull;
+    // Eight folded bytes at a time, the last partial word read as the eight
+    // bytes that end the name (names of one size take the same words), each
+    // word mixed in by a multiply, and the whole avalanched at the end, since
+    // the index takes its slot from the low bits. Byte at a time, the hash
+    // was a fifth of the merge's cost.
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t hash = size * Multiplier;
+    auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ foldWord(word)) * Multiplier;
+        hash ^= hash >> 29;
+    };
+    if (size < 8) {
+        mix(loadShort(p, size));
+    } else {
+        std::uint64_t word;
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&word, p + i, 8);
+            mix(word);
+        }
+        if (size % 8 != 0) {
+            std::memcpy(&word, p + size - 8, 8);
+            mix(word);
+        }
     }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
     return static_cast<std::size_t>(hash);
 }
 

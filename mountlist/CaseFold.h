@@ -18,7 +18,15 @@ constexpr unsigned char FoldByte(unsigned char c)
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b);
+// The bytes of two names of the same size, compared as EqualNoCase does.
+bool EqualNoCaseSameSize(const char* a, const char* b, std::size_t size);
+
+// Inline, so that the common answer for names of different sizes costs no
+// call: the merge compares every entry with the required names.
+inline bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && EqualNoCaseSameSize(a.data(), b.data(), a.size());
+}
 
 // Orders names alphabetically without regard to case: by their folded bytes,
 // and, where those are equal, by their raw bytes, so that "A.pod" comes

@@ -3,6 +3,7 @@
 #include "IoError.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mountlist {
 
@@ -17,7 +18,21 @@ bool isSeparator(char c)
 
 bool hasPodExtension(std::string_view name)
 {
-    return name.size() >= 4 && EqualNoCase(name.substr(name.size() - 4), ".POD");
+    // Byte by byte: asked of every entry of the listing. Or-ing 0x20 folds
+    // exactly the capital and the small letter together, as EqualNoCase does.
+    const std::size_t n = name.size();
+    return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'p' && (name[n - 2] | 0x20) == 'o'
+        && (name[n - 1] | 0x20) == 'd';
+}
+
+// A CR ends a pod.ini line and a Ctrl-Z its text, so no line can carry them.
+bool holdsLineBreak(std::string_view name)
+{
+    for (char c : name) {
+        if (c == '\r' || c == '\x1a')
+            return true;
+    }
+    return false;
 }
 
 std::string join(const std::string& folder, std::string_view part)
@@ -101,8 +116,45 @@ const FolderEntry* GameFolder::findExact(const Folder& folder, std::string_view 
 
 bool GameFolder::isPodArchive(const FolderEntry& entry)
 {
-    return entry.kind == EntryKind::RegularFile && !entry.hidden && hasPodExtension(entry.name)
-        && entry.name.find('\r') == std::string::npos && entry.name.find('\x1a') == std::string::npos;
+    return entry.kind == EntryKind::RegularFile && !entry.hidden && hasPodExtension(entry.name) && !holdsLineBreak(entry.name);
+}
+
+std::vector<bool> GameFolder::markNamed(const Folder& game, const std::vector<std::string>& names, std::vector<bool>& listed)
+{
+    const auto& entries = game.entries;
+    std::vector<bool> named(entries.size());
+    auto nameAt = [&entries](std::uint32_t i) -> std::string_view { return entries[i].name; };
+    auto touchEntry = [&entries](std::uint32_t i) { __builtin_prefetch(&entries[i]); };
+    // The names are looked up in the listing's own index, so that the
+    // archives are then read once, in order, and no index of the names is
+    // made. Each name's slot is fetched two steps of Ahead names before it
+    // is looked at, and the entry it points to one step before: once the
+    // listing outgrows the processor's caches, every lookup would otherwise
+    // wait on memory in turn.
+    constexpr std::size_t Ahead = 8;
+    constexpr std::size_t Window = 2 * Ahead;
+    std::array<std::uint32_t, Window> hashes {};
+    for (std::size_t i = 0; i < names.size() + Window; ++i) {
+        if (i >= Window) {
+            const std::size_t k = i - Window;
+            const std::string& name = names[k];
+            // Entries equal without regard to case follow the first one
+            // directly, since the listing is sorted case-blind.
+            for (std::uint32_t at = game.index.find(name, hashes[k % Window], nameAt);
+                 at < entries.size() && EqualNoCase(entries[at].name, name); ++at) {
+                named[at] = true;
+                if (entries[at].name == name && entries[at].kind == EntryKind::RegularFile)
+                    listed[k] = true;
+            }
+        }
+        if (i >= Ahead && i - Ahead < names.size())
+            game.index.prefetchMatch(hashes[(i - Ahead) % Window], touchEntry);
+        if (i < names.size()) {
+            hashes[i % Window] = NoCaseIndex::hashOf(names[i]);
+            game.index.prefetch(hashes[i % Window]);
+        }
+    }
+    return named;
 }
 
 std::vector<std::string> GameFolder::podArchives()

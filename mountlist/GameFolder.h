@@ -50,6 +50,23 @@ public:
         }
     }
 
+    // The merge's one look at the listing with pod.ini's names. Sets
+    // listed[k] when names[k] is, exactly as spelled, a regular file of the
+    // game folder itself (as isListedFile says), and hands f the names
+    // podArchives() gives, in the same order, each with whether one of the
+    // names equals it without regard to case. Throws what listing the game
+    // folder failed with, as forEachPodArchive does.
+    template <class F>
+    void forEachPodArchiveNamed(const std::vector<std::string>& names, std::vector<bool>& listed, F&& f)
+    {
+        const Folder& game = listedGameFolder();
+        const std::vector<bool> named = markNamed(game, names, listed);
+        for (std::size_t i = 0; i < game.entries.size(); ++i) {
+            if (isPodArchive(game.entries[i]))
+                f(game.entries[i].name, static_cast<bool>(named[i]));
+        }
+    }
+
     // The number of names podArchives() gives.
     std::size_t podArchiveCount();
 
@@ -90,6 +107,9 @@ private:
     static const FolderEntry* find(const Folder& folder, std::string_view part);
     static const FolderEntry* findExact(const Folder& folder, std::string_view part);
     static bool isPodArchive(const FolderEntry& entry);
+    // Per entry of the listing, whether one of the names equals it without
+    // regard to case; listed as forEachPodArchiveNamed says.
+    static std::vector<bool> markNamed(const Folder& game, const std::vector<std::string>& names, std::vector<bool>& listed);
     // resolveFile without building the path when path is nullptr.
     bool resolve(std::string_view name, std::string* path);
     // The direct test of the parts of name from position i on, in folder.

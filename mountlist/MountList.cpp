@@ -1,7 +1,5 @@
 #include "MountList.h"
 
-#include <array>
-
 namespace mountlist {
 
 namespace {
@@ -39,79 +37,21 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
     MountList list;
     auto& entries = list.Entries;
 
-    // The names of pod.ini, indexed case-blind. Archives need no index of
-    // their own: the listing is sorted case-blind first, so archives equal to
-    // each other without regard to case come one after the other, and only
-    // the one before needs comparing.
-    // Four slots a name, where two would do: the table is then between an
-    // eighth and a quarter full whatever the number of names, instead of
-    // between a quarter and a half as its size doubles, so that a lookup
-    // that misses (every archive pod.ini does not name) reads about as many
-    // slots at 1,000,000 names as at 100,000. The index is gone before the
-    // list is made, so the load's peak does not grow.
-    NoCaseIndex named;
-    named.reserve(2 * names.size());
-    auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
-    // Each name's slot is fetched a few names before it is filled: once the
-    // index outgrows the cache, the inserts would otherwise wait on memory
-    // one after another.
-    constexpr std::size_t Ahead = 8;
-    std::array<std::uint32_t, Ahead> hashes {};
-    for (std::size_t i = 0; i < names.size() + Ahead; ++i) {
-        if (i >= Ahead) {
-            const std::size_t k = i - Ahead;
-            named.insert(names[k], hashes[k % Ahead], static_cast<std::uint32_t>(k), nameAt);
-        }
-        if (i < names.size()) {
-            hashes[i % Ahead] = NoCaseIndex::hashOf(names[i]);
-            named.prefetch(hashes[i % Ahead]);
-        }
-    }
-
     // The archives to append, found before the entries are made so that the
     // list is allocated once at its final size. On the way, a name that some
-    // archive spells exactly is known to exist: the existence test, a second
-    // lookup in a far larger index, is left for the names that are not.
+    // archive spells exactly is known to exist: the existence test is left
+    // for the names that are not. Archives equal to each other without regard
+    // to case come one after the other, so only the one before needs
+    // comparing.
     std::vector<const std::string*> appended;
     std::vector<bool> listed(names.size());
     const std::string* previous = nullptr;
-    auto merge = [&](const std::string& archive, std::uint32_t hash) {
-        bool seen = previous && EqualNoCase(*previous, archive);
-        if (const std::uint32_t i = named.find(archive, hash, nameAt); i != NoCaseIndex::None) {
-            seen = true;
-            if (names[i] == archive)
-                listed[i] = true;
-        }
+    folder.forEachPodArchiveNamed(names, listed, [&](const std::string& archive, bool named) {
+        const bool seen = named || (previous && EqualNoCase(*previous, archive));
         previous = &archive;
         if (!seen)
             appended.push_back(&archive);
-    };
-    // Each archive's slot is fetched two steps of Ahead archives before it is
-    // looked at, and the pod.ini name it points to one step before: once the
-    // index and the names outgrow the cache, every lookup would otherwise
-    // wait on memory in turn, and the merge would slow down faster than it
-    // grows.
-    struct Pending {
-        const std::string* archive;
-        std::uint32_t hash;
-    };
-    std::array<Pending, 2 * Ahead> pending {};
-    std::size_t taken = 0;
-    auto touchName = [&names](std::uint32_t i) { __builtin_prefetch(&names[i]); };
-    folder.forEachPodArchive([&](const std::string& archive) {
-        if (taken >= 2 * Ahead) {
-            const Pending& due = pending[(taken - 2 * Ahead) % (2 * Ahead)];
-            merge(*due.archive, due.hash);
-        }
-        if (taken >= Ahead)
-            named.prefetchMatch(pending[(taken - Ahead) % (2 * Ahead)].hash, touchName);
-        Pending& slot = pending[taken++ % (2 * Ahead)];
-        slot = {&archive, NoCaseIndex::hashOf(archive)};
-        named.prefetch(slot.hash);
     });
-    for (std::size_t k = taken > 2 * Ahead ? taken - 2 * Ahead : 0; k < taken; ++k)
-        merge(*pending[k % (2 * Ahead)].archive, pending[k % (2 * Ahead)].hash);
-    named = {};
 
     entries.reserve(names.size() + appended.size());
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -63,6 +63,8 @@ TEST(CaseFold, WordwiseComparisonsAgreeWithTheByteRule)
         ASSERT_EQ(LessNoCase(a, b), referenceLess(a, b)) << '"' << a << "\" vs \"" << b << '"';
         ASSERT_EQ(EqualNoCase(a, b), FoldCase(a) == FoldCase(b))
             << '"' << a << "\" vs \"" << b << '"';
+        if (FoldCase(a) == FoldCase(b))
+            ASSERT_EQ(NoCaseHash {}(a), NoCaseHash {}(b)) << '"' << a << "\" vs \"" << b << '"';
     }
 }
 

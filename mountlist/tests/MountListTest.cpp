@@ -117,6 +117,9 @@ TEST(MountList, FolderMerge)
         {"names are not case-folded beyond a to z", {"\xe9t\xe9.pod"}, {"\xc9T\xc9.POD"},
             {{Yes, "\xc9T\xc9.POD", ""}, {No, "\xe9t\xe9.pod", "\xe9t\xe9.pod"}}},
         {"a pod.ini name found in another letter case", {"track.pod"}, {"TRACK.POD"}, {{Yes, "TRACK.POD", "TRACK.POD"}}},
+        {"one name covers every archive equal to it", {"DUP.POD", "dup.pod"}, {"Dup.pod"}, {{Yes, "Dup.pod", "Dup.pod"}}},
+        {"names equal without case each keep their own spelling", {"dup.pod"}, {"DUP.POD", "dup.pod"},
+            {{Yes, "DUP.POD", "DUP.POD"}, {Yes, "dup.pod", "dup.pod"}}},
     };
     for (const auto& c : cases) {
         Game game(c.files);
@@ -164,6 +167,16 @@ TEST(MountList, OnlyRegularVisibleFilesAreListed)
                               {No, "named-hidden.pod", "named-hidden.pod"},
                               {No, "real.pod", "real.pod"},
                           }));
+}
+
+// A folder sorts before the archive that differs from it only in case, so
+// the name's match starts at the folder and must still reach the archive.
+TEST(MountList, ANameMatchingAFolderAndAnArchiveCoversTheArchive)
+{
+    Game game({"x.pod", "y.pod"});
+    std::filesystem::create_directory(game.folder.path() / "X.POD");
+    auto list = game.build({"x.pod"}, 1);
+    EXPECT_EQ(rows(list), (std::vector<Row> {{Yes, "x.pod", "x.pod"}, {No, "y.pod", "y.pod"}}));
 }
 
 TEST(MountList, ToggleTwiceRestores)
