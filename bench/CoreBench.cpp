@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ namespace {
 
 using bench::Collector;
 using bench::Sizes;
+
+// Whatever repetitions the command line asks for: one slow repetition in
+// five moves a median of five, and the merge's figures are ratios of two.
+constexpr int MergeRepetitions = 15;
 
 void Floor(benchmark::State& state, std::size_t archives)
 {
@@ -73,28 +79,84 @@ void Merge(benchmark::State& state, std::size_t archives)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * archives));
 }
 
-// The same with the caches emptied before each run, as they are for a
-// folder too large for them: growth between two such sizes is the code's.
-void MergeFromMemory(benchmark::State& state, std::size_t archives)
+double ThreadCpuMs()
 {
-    const bench::MergeInput input = bench::MakeMergeInput(archives);
-    bench::ListingOnlyFileSystem fs;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            fs.listing = input.listing;
-            mountlist::GameFolder folder(fs);
-            folder.podArchiveCount(); // lists and sorts
-            std::vector<std::string> names = input.names;
-            bench::EvictCaches();
-            state.ResumeTiming();
-            auto list = mountlist::BuildMountList(folder, std::move(names), input.count);
-            benchmark::DoNotOptimize(list.Entries.data());
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One merge of a listing already taken, starting with its data in memory
+// and none in the caches, as for a folder too large for them; its CPU time
+// in milliseconds.
+class MergeFromMemory {
+public:
+    explicit MergeFromMemory(std::size_t archives)
+        : m_input(bench::MakeMergeInput(archives))
+    {
+        m_fs.listing = m_input.listing;
+        m_folder.podArchiveCount(); // lists, sorts and indexes, once: the merge only reads them
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * archives));
+
+    double run()
+    {
+        std::vector<std::string> names = m_input.names;
+        bench::EvictCaches();
+        const double start = ThreadCpuMs();
+        auto list = mountlist::BuildMountList(m_folder, std::move(names), m_input.count);
+        benchmark::DoNotOptimize(list.Entries.data());
+        return ThreadCpuMs() - start;
+    }
+
+private:
+    bench::MergeInput m_input;
+    bench::ListingOnlyFileSystem m_fs;
+    mountlist::GameFolder m_folder { m_fs };
+};
+
+// The merge's growth from 100,000 to 1,000,000 archives, both past the
+// caches: at 10,000 its data fit the processor's caches and at 100,000
+// (15 MB) they still may, so the growth from 10,000 measures where the data
+// sit as much as the code. This machine shares its processor with other
+// guests, and a stretch of their work slows a run by a fifth or more for
+// seconds at a time; so each run at 1,000,000 is paired with runs at
+// 100,000 just before and after it, and the growth is the median of the
+// pairs' ratios, which such a stretch moves only when it falls inside a pair.
+void PrintMergeGrowthFromMemory()
+{
+    constexpr int Pairs = 41;
+    constexpr int SmallRuns = 3; // each side of the large run
+    MergeFromMemory small(100000);
+    MergeFromMemory large(1000000);
+    small.run(); // the allocator's heap grown to both sizes before timing
+    large.run();
+    std::vector<double> smallMs;
+    std::vector<double> largeMs;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        std::vector<double> around;
+        for (int i = 0; i < SmallRuns; ++i)
+            around.push_back(small.run());
+        const double largeRun = large.run();
+        for (int i = 0; i < SmallRuns; ++i)
+            around.push_back(small.run());
+        const double smallRun = Median(around);
+        smallMs.insert(smallMs.end(), around.begin(), around.end());
+        largeMs.push_back(largeRun);
+        ratios.push_back(largeRun / smallRun);
+    }
+    std::printf("merge from memory: %d pairs, growth %.3f (pairs from %.3f to %.3f)\n", Pairs, Median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("RESULT merge_memory_cpu_ms_100000 %.3f\n", Median(smallMs));
+    std::printf("RESULT merge_memory_cpu_ms_1000000 %.3f\n", Median(largeMs));
+    std::printf("RESULT merge_cpu_growth_1m %.3f\n", Median(ratios));
 }
 
 // Taking the listing: the copy out of the file layer, the case-blind sort
@@ -164,21 +226,15 @@ int main(int argc, char** argv)
         // The whole process's CPU time: the load reads on several threads.
         benchmark::RegisterBenchmark(("floor/" + size).c_str(), Floor, n)->Unit(benchmark::kMillisecond)->Iterations(iterations)->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("load/" + size).c_str(), Load, n)->Unit(benchmark::kMillisecond)->Iterations(iterations)->MeasureProcessCPUTime();
-        // The merge takes milliseconds and shares the caches with whatever
-        // else runs; more iterations keep its growth figure steady.
+        // The merge takes milliseconds and shares the caches and the memory
+        // bus with whatever else runs on the host; more iterations and
+        // repetitions keep its growth figures steady.
         const int mergeIterations = iterations * 5;
-        benchmark::RegisterBenchmark(("merge/" + size).c_str(), Merge, n)->Unit(benchmark::kMillisecond)->Iterations(mergeIterations);
-        benchmark::RegisterBenchmark(("listing/" + size).c_str(), Listing, n)->Unit(benchmark::kMillisecond)->Iterations(mergeIterations);
-    }
-
-    // The merge alone at 100,000 and 1,000,000 archives, each run starting
-    // with its data in memory and none in the caches: at 10,000 its data fit
-    // the processor's caches and at 100,000 (15 MB) they still may, so the
-    // growth from 10,000 measures where the data sit as much as the code.
-    for (std::size_t n : {std::size_t { 100000 }, std::size_t { 1000000 }}) {
-        benchmark::RegisterBenchmark(("merge from memory/" + std::to_string(n)).c_str(), MergeFromMemory, n)
+        benchmark::RegisterBenchmark(("merge/" + size).c_str(), Merge, n)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(n >= 1000000 ? 5 : 15);
+            ->Iterations(mergeIterations)
+            ->Repetitions(MergeRepetitions);
+        benchmark::RegisterBenchmark(("listing/" + size).c_str(), Listing, n)->Unit(benchmark::kMillisecond)->Iterations(mergeIterations);
     }
 
     benchmark::Initialize(&argc, argv);
@@ -204,14 +260,11 @@ int main(int argc, char** argv)
         std::printf("RESULT %s_cpu_growth %.3f\n", kind.c_str(),
             ratio(collector.ms("cpu:" + kind + "/100000"), collector.ms("cpu:" + kind + "/10000")));
     }
-    for (const std::string size : {"100000", "1000000"}) {
-        std::printf("RESULT merge_memory_ms_%s %.3f\n", size.c_str(), collector.ms("merge from memory/" + size));
-        std::printf("RESULT merge_memory_cpu_ms_%s %.3f\n", size.c_str(), collector.ms("cpu:merge from memory/" + size));
-    }
-    std::printf("RESULT merge_growth_1m %.3f\n",
-        ratio(collector.ms("merge from memory/1000000"), collector.ms("merge from memory/100000")));
-    std::printf("RESULT merge_cpu_growth_1m %.3f\n",
-        ratio(collector.ms("cpu:merge from memory/1000000"), collector.ms("cpu:merge from memory/100000")));
+    // Only when the merge is asked for, so that a filter for other
+    // benchmarks does not wait for it.
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "all" || std::regex_search("merge/1000000", std::regex(filter)))
+        PrintMergeGrowthFromMemory();
     for (std::size_t n : Sizes)
         PrintOperationCounts(n);
     return 0;

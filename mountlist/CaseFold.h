@@ -40,6 +40,37 @@ struct NoCaseHash {
     std::size_t operator()(std::string_view name) const noexcept;
 };
 
+// Zeroed slots of an index. A table of megabytes is placed, where the
+// platform offers it, in 2 MB pages: its lookups land anywhere in it, and in
+// 4 KB pages each would first wait for the processor to find the page,
+// which at 1,000,000 names cost the merge a third of its time.
+class SlotTable {
+public:
+    SlotTable() = default;
+    explicit SlotTable(std::size_t count);
+    SlotTable(SlotTable&& other) noexcept { swap(other); }
+    SlotTable& operator=(SlotTable&& other) noexcept
+    {
+        SlotTable(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~SlotTable();
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    std::uint64_t& operator[](std::size_t i) { return m_data[i]; }
+    const std::uint64_t& operator[](std::size_t i) const { return m_data[i]; }
+    const std::uint64_t* begin() const { return m_data; }
+    const std::uint64_t* end() const { return m_data + m_size; }
+
+private:
+    void swap(SlotTable& other) noexcept;
+
+    std::uint64_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0; // bytes mapped for the table alone; 0: from the heap
+};
+
 // A set of names compared without regard to case, held as indices into a
 // table the caller owns (nameAt(i) gives the name of index i). With 100,000
 // archives a node-based hash set costs a heap node and a cache miss per name;
@@ -139,7 +170,7 @@ public:
 private:
     void grow(std::size_t slots);
 
-    std::vector<std::uint64_t> m_slots; // 0: empty; else hash << 32 | (index + 1)
+    SlotTable m_slots; // 0: empty; else hash << 32 | (index + 1)
     std::size_t m_mask = 0;
     std::size_t m_size = 0;
 };

@@ -95,5 +95,23 @@ TEST(NoCaseIndex, GrowsWithoutLosingNamesAndKeepsTheFirstOfEqualNames)
     EXPECT_EQ(index.find("", nameAt), NoCaseIndex::None);
 }
 
+// Past 2 MB the slots are mapped on their own rather than taken from the
+// heap; growing through that size moves them from one kind to the other,
+// and each must be given back the way it was taken.
+TEST(NoCaseIndex, KeepsEveryNameWhileGrowingPastTheHeapsSizes)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300000; ++i)
+        names.push_back("Track" + std::to_string(i) + ".pod");
+    auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
+    NoCaseIndex index;
+    for (std::uint32_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(index.insert(names[i], i, nameAt), i);
+    NoCaseIndex moved = std::move(index);
+    for (std::uint32_t i = 0; i < names.size(); i += 7)
+        ASSERT_EQ(moved.find("TRACK" + std::to_string(i) + ".POD", nameAt), i);
+    EXPECT_EQ(moved.find("track300000.pod", nameAt), NoCaseIndex::None);
+}
+
 } // namespace
 } // namespace mountlist
