@@ -96,6 +96,8 @@ int main(int argc, char** argv)
     Search search {process.dwProcessId};
     double shown = 0;
     int status = 0;
+    // A program that never shows a window must not hold up the whole run.
+    constexpr double Patience = 120000;
     for (;;) {
         ::EnumWindows(findShown, reinterpret_cast<LPARAM>(&search));
         if (search.window) {
@@ -107,15 +109,20 @@ int main(int argc, char** argv)
             status = 1;
             break;
         }
+        if (nowMs() - start > Patience) {
+            std::fprintf(stderr, "%s showed no window in %.0f s\n", argv[1], Patience / 1000);
+            status = 1;
+            break;
+        }
     }
     if (search.window) {
         const DWORD thread = ::GetWindowThreadProcessId(search.window, nullptr);
         bool idle = roundTrip(search.window);
-        while (idle && somethingToPaint(thread)) {
+        while (idle && somethingToPaint(thread) && nowMs() - start <= Patience) {
             ::Sleep(0);
             idle = roundTrip(search.window);
         }
-        idle = idle && roundTrip(search.window);
+        idle = idle && !somethingToPaint(thread) && roundTrip(search.window);
         const double painted = nowMs();
         if (!idle) {
             std::fprintf(stderr, "%s did not answer\n", argv[1]);
