@@ -4,6 +4,7 @@
 // which scripts/bench gathers into its table.
 #include "BenchSupport.h"
 #include "Collector.h"
+#include "Median.h"
 
 #include "fixtures/Fixtures.h"
 #include "mountlist/GameFolder.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using bench::Collector;
+using bench::Median;
 using bench::Sizes;
 
 // Whatever repetitions the command line asks for: one slow repetition in
@@ -84,13 +86,6 @@ double ThreadCpuMs()
     timespec now {};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // One merge of a listing already taken, starting with its data in memory

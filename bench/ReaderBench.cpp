@@ -4,6 +4,7 @@
 // (the window, its table, the table's size, then the cells of one row).
 // Prints the figures; only the rows asked for get an interface.
 #include "BenchSupport.h"
+#include "Median.h"
 
 #include "Pod.h"
 #include "fixtures/Fixtures.h"
@@ -28,12 +29,6 @@ using Clock = std::chrono::steady_clock;
 double microseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Figures {
@@ -80,7 +75,7 @@ Figures measure(std::size_t entries)
         readRow(middle);
         again.push_back(microseconds(Clock::now() - t));
     }
-    figures.readRow = median(again);
+    figures.readRow = bench::Median(again);
     figures.interfaces = static_cast<ui::qt::FormAccessible*>(root)->interfaceCount();
     return figures;
 }
@@ -104,10 +99,10 @@ int main(int argc, char** argv)
             row.push_back(f.firstRow);
             again.push_back(f.readRow);
         }
-        std::printf("%-10zu %8d %16.1f %16.1f %16.1f %12zu\n", entries, f.rows, median(look), median(row),
-                    median(again), f.interfaces);
-        std::printf("RESULT reader_first_look_us_%zu %.1f\n", entries, median(look));
-        std::printf("RESULT reader_first_row_us_%zu %.1f\n", entries, median(row));
+        std::printf("%-10zu %8d %16.1f %16.1f %16.1f %12zu\n", entries, f.rows, bench::Median(look), bench::Median(row),
+                    bench::Median(again), f.interfaces);
+        std::printf("RESULT reader_first_look_us_%zu %.1f\n", entries, bench::Median(look));
+        std::printf("RESULT reader_first_row_us_%zu %.1f\n", entries, bench::Median(row));
         std::printf("RESULT reader_interfaces_%zu %zu\n", entries, f.interfaces);
     }
     return 0;

@@ -38,9 +38,9 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
     auto& entries = list.Entries;
 
     // The archives to append, found before the entries are made so that the
-    // list is allocated once at its final size. On the way, a name that some
-    // archive spells exactly is known to exist: the existence test is left
-    // for the names that are not. Archives equal to each other without regard
+    // list is allocated once at its final size. On the way, a name that the
+    // listing spells exactly as a regular file is known to exist: the
+    // existence test is left for the names that are not. Archives equal to each other without regard
     // to case come one after the other, so only the one before needs
     // comparing.
     std::vector<const std::string*> appended;

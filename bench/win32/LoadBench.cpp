@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "../Median.h"
 #include "Clock.h"
 
 namespace {
@@ -112,12 +113,6 @@ std::size_t runFloor(unsigned threads)
     return names.size();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,7 +151,7 @@ int main(int argc, char** argv)
         }
     }
     for (const Kind& kind : kinds)
-        std::printf("RESULT %s %.3f\n", kind.key, median(kind.ms));
+        std::printf("RESULT %s %.3f\n", kind.key, bench::Median(kind.ms));
     std::printf("RESULT entries %zu\n", entries);
     std::printf("RESULT archives %zu\n", archives);
     std::printf("RESULT reads_in_flight %u\n", fileSystem.readsInFlight());

@@ -118,11 +118,15 @@ int main(int argc, char** argv)
     if (search.window) {
         const DWORD thread = ::GetWindowThreadProcessId(search.window, nullptr);
         bool idle = roundTrip(search.window);
-        while (idle && somethingToPaint(thread) && nowMs() - start <= Patience) {
+        while (idle && somethingToPaint(thread)) {
+            if (nowMs() - start > Patience) {
+                idle = false;
+                break;
+            }
             ::Sleep(0);
             idle = roundTrip(search.window);
         }
-        idle = idle && !somethingToPaint(thread) && roundTrip(search.window);
+        idle = idle && roundTrip(search.window);
         const double painted = nowMs();
         if (!idle) {
             std::fprintf(stderr, "%s did not answer\n", argv[1]);
