@@ -1,8 +1,8 @@
-// Pictures on a screen of twice the design's density (run with
-// QT_SCALE_FACTOR=2): drawn from their copies for that density, pixel for
-// pixel, not enlarged from the design's pixels; a keyed copy leaves its key
-// colour out with no fringe; a picture the design stretches is stretched from
-// the sharper copy to the nearest pixel.
+// Pictures on a screen of 1.5 or twice the design's density (run with
+// QT_SCALE_FACTOR=1.5 or 2): drawn from their copies for that density, pixel
+// for pixel, not enlarged from the design's pixels; a keyed copy leaves its
+// key colour out with no fringe; a picture the design stretches is stretched
+// from the sharper copy to the nearest pixel.
 
 #include "QtTestSupport.h"
 
@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -23,29 +24,40 @@ namespace {
 constexpr std::uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, White = 0xFFFFFF;
 const QColor Backdrop(10, 20, 30);
 
-// The design's 4 x 4 red picture with white corners, and its copy for 192
-// dots to the inch: 8 x 8, green and blue in a checkerboard of single pixels
-// inside the same white corners, which no enlargement of the red picture
-// could give.
-ui::Image pictureWithCopy()
+// The screen's density over the design's, as the test was started for.
+double screenRatio()
+{
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor ? std::atof(factor) : 1.0;
+}
+
+// The design's 4 x 4 red picture with white corners, and its copy for the
+// screen's density (6 x 6 for 1.5, 8 x 8 for 2): green and blue in a
+// checkerboard of single pixels inside white corners, which no enlargement
+// of the red picture could give.
+ui::Image pictureWithCopy(double ratio)
 {
     std::vector<std::uint32_t> design(16, Red);
     for (const int corner : {0, 3, 12, 15})
         design[static_cast<std::size_t>(corner)] = White;
-    std::vector<std::uint32_t> sharp(64);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const bool corner = (x < 2 || x > 5) && (y < 2 || y > 5);
-            sharp[static_cast<std::size_t>(y * 8 + x)] = corner ? White : ((x + y) % 2 ? Blue : Green);
+    const int n = static_cast<int>(4 * ratio);
+    const int c = n / 4;
+    std::vector<std::uint32_t> sharp(static_cast<std::size_t>(n * n));
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const bool corner = (x < c || x >= n - c) && (y < c || y >= n - c);
+            sharp[static_cast<std::size_t>(y * n + x)] = corner ? White : ((x + y) % 2 ? Blue : Green);
         }
     }
-    return ui::Image({4, 4}, std::move(design)).withCopy(ui::Image({8, 8}, std::move(sharp), 192));
+    return ui::Image({4, 4}, std::move(design))
+        .withCopy(ui::Image({n, n}, std::move(sharp), static_cast<int>(96 * ratio)));
 }
 
 // The colour the copy has at a device pixel of the picture.
-QColor copyColour(const ui::Image& image, int x, int y)
+QColor copyColour(const ui::Image& image, double ratio, int x, int y)
 {
-    const ui::Colour c = ui::colourOf(image.copyFor(192).pixels()[static_cast<std::size_t>(y * 8 + x)]);
+    const ui::Image& copy = image.copyFor(static_cast<int>(96 * ratio));
+    const ui::Colour c = ui::colourOf(copy.pixels()[static_cast<std::size_t>(y * copy.size().width + x)]);
     return {c.red, c.green, c.blue};
 }
 
@@ -78,7 +90,8 @@ void TestQtScale::picturesFromTheirSharperCopies()
     ui::Application app;
     PaletteScope palette;
     auto& form = app.createForm<ui::Form>(ui::Size{100, 60});
-    const ui::Image image = pictureWithCopy();
+    const double ratio = screenRatio();
+    const ui::Image image = pictureWithCopy(ratio);
     auto& plain = form.add<ui::Picture>();
     plain.setGeometry({10, 10, 4, 4});
     plain.setImage(image);
@@ -92,20 +105,22 @@ void TestQtScale::picturesFromTheirSharperCopies()
     stretched.setScaling(ui::Picture::Scaling::Stretched);
 
     const QPixmap grabbed = uitest::window(form)->grab();
-    QCOMPARE(grabbed.devicePixelRatio(), 2.0);
+    QCOMPARE(grabbed.devicePixelRatio(), ratio);
     const QImage shot = grabbed.toImage();
-    QCOMPARE(shot.size(), QSize(200, 120));
+    const auto device = [ratio](int logical) { return static_cast<int>(logical * ratio); };
+    QCOMPARE(shot.size(), QSize(device(100), device(60)));
 
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const QColor expected = copyColour(image, x, y);
-            QCOMPARE(shot.pixelColor(20 + x, 20 + y), expected);
+    const int n = static_cast<int>(4 * ratio);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const QColor expected = copyColour(image, ratio, x, y);
+            QCOMPARE(shot.pixelColor(device(10) + x, device(10) + y), expected);
             // The key colour, white, is left out whole: the backdrop, never a
             // blend of white with the pixels beside it.
-            QCOMPARE(shot.pixelColor(60 + x, 20 + y), expected == QColor(Qt::white) ? Backdrop : expected);
-            // Twice the size: each of the copy's pixels a 2 x 2 block.
+            QCOMPARE(shot.pixelColor(device(30) + x, device(10) + y), expected == QColor(Qt::white) ? Backdrop : expected);
+            // Twice the design's size: each of the copy's pixels a 2 x 2 block.
             for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
-                QCOMPARE(shot.pixelColor(100 + 2 * x + dx, 20 + 2 * y + dy), expected);
+                QCOMPARE(shot.pixelColor(device(50) + 2 * x + dx, device(10) + 2 * y + dy), expected);
         }
     }
 }

@@ -3,16 +3,15 @@
 
 Started by scripts/test-reader in a private D-Bus session whose accessibility
 bus is up and marked enabled, as Orca marks it, on a virtual display. Makes a
-game folder, starts the program there, and does what Orca does: finds the
+game folder (with the project's make_game_folder), starts the program there, and does what Orca does: finds the
 program's window on the desktop, walks its tree, reads the table through its
 Table interface, follows the focus and name events, invokes a row's default
 action, and presses "OK". Then checks pod.ini's bytes and the exit code.
 
-Usage: atspi_reader.py PROGRAM
+Usage: atspi_reader.py PROGRAM MAKE_GAME_FOLDER
 """
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -30,13 +29,6 @@ def check(condition, what):
         failures.append(what)
         print("FAIL: " + what, file=sys.stderr)
     return condition
-
-
-def track_archive(track):
-    """A pod archive as the game lays it out: no records, the text right after
-    the header, its third line the track's name."""
-    text = b"Intro\r\nInfo\r\n" + track.encode("cp1252") + b"\r\n"
-    return struct.pack("<H", 0) + b"x" * 78 + struct.pack("<I", 84) + text + bytes(231)
 
 
 def pump(seconds=0.0):
@@ -105,21 +97,47 @@ def main_window(process):
     return None
 
 
+class Steps:
+    """The reader's steps, each a test of its own: a failed check fails its
+    step, and the steps after it still run where the program is still there,
+    so that one run tells every fault it shows."""
+
+    def __init__(self):
+        self.results = []
+
+    def run(self, name, body):
+        before = len(failures)
+        try:
+            body()
+        except Exception as error:  # a wait that gave up, or the program gone
+            failures.append("%s: %s" % (name, error))
+            print("FAIL: %s: %s" % (name, error), file=sys.stderr)
+        passed = len(failures) == before
+        self.results.append((name, passed))
+        print("%-60s %s" % (name, "Passed" if passed else "***Failed"))
+
+    def summary(self):
+        total = len(self.results)
+        failed = sum(1 for _, passed in self.results if not passed)
+        percent = 100 * (total - failed) // total if total else 0
+        # CTest's closing line, which scripts/test counts.
+        print("%d%% tests passed, %d tests failed out of %d" % (percent, failed, total))
+        return failed
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
+    make_game_folder = os.path.abspath(sys.argv[2])
     game = tempfile.mkdtemp(prefix="tamsel-reader-")
-    with open(os.path.join(game, "pod.ini"), "wb") as f:
-        f.write(b"1\r\na.pod\r\n")
-    with open(os.path.join(game, "a.pod"), "wb") as f:
-        f.write(track_archive("Alpine Run"))
-    with open(os.path.join(game, "b.pod"), "wb") as f:
-        f.write(track_archive("Harbour Loop"))
+    subprocess.run([make_game_folder, game, "--list", "1,a.pod",
+                    "--track", "a.pod=Alpine Run", "--track", "b.pod=Harbour Loop"],
+                   check=True, stdout=subprocess.DEVNULL)
 
     events = []
 
     def listen(event):
         events.append((event.type, event.source.getRoleName() if event.source else "", event.source.name
-                       if event.source else "", event.any_data))
+                       if event.source else "", event.any_data, event.detail1))
 
     pyatspi.Registry.registerEventListener(
         listen, "focus:", "object:state-changed:focused", "object:property-change:accessible-name",
@@ -127,73 +145,99 @@ def main():
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     process = subprocess.Popen([program], cwd=game, env=env)
+    steps = Steps()
+    found = {}
     try:
-        window = wait_until("The main window's appearance on the accessibility bus", lambda: main_window(process))
-        tree = walk(window)
-        print("The tree as read:\n" + "\n".join(tree[:40]))
-        check(window.getRole() in (pyatspi.ROLE_WINDOW, pyatspi.ROLE_FRAME), "the main window is a window")
+        def window_on_the_bus():
+            window = wait_until("The main window's appearance on the accessibility bus",
+                                lambda: main_window(process))
+            found["window"] = window
+            print("The tree as read:\n" + "\n".join(walk(window)[:40]))
+            check(window.getRole() in (pyatspi.ROLE_WINDOW, pyatspi.ROLE_FRAME), "the main window is a window")
+        steps.run("the main window on the accessibility bus", window_on_the_bus)
 
-        # The table, its size, headers and cells.
-        table = wait_until("The table's load", lambda: find(window, lambda n: n.getRole() == pyatspi.ROLE_TABLE
-                                                             and n.queryTable().nRows == 2))
-        cells = table.queryTable()
-        check(cells.nColumns == 3, "three columns, not %d" % cells.nColumns)
-        headers = [cells.getColumnHeader(c).name if cells.getColumnHeader(c) else None for c in range(3)]
-        check(headers == ["Mounted", "Track Name", "Pod Name"], "the column headers, not %r" % headers)
-        texts = [[cells.getAccessibleAt(r, c).name for c in range(3)] for r in range(2)]
-        check(texts == [["YES", "Alpine Run", "a.pod"], ["No", "Harbour Loop", "b.pod"]],
-              "the cells' texts, not %r" % texts)
-        check(table.childCount == 3, "a header row and two rows, not %d children" % table.childCount)
-        first = table.getChildAtIndex(1)
-        check(first.getRole() == pyatspi.ROLE_TABLE_ROW, "the table's children are rows")
-        check(first.getState().contains(pyatspi.STATE_FOCUSED), "the focus starts on the first row")
-        check(first.getState().contains(pyatspi.STATE_SELECTED), "the first row is selected")
+        def table_read():
+            window = found["window"]
+            table = wait_until("The table's load", lambda: find(window, lambda n: n.getRole() == pyatspi.ROLE_TABLE
+                                                                 and n.queryTable().nRows == 2))
+            found["table"] = table
+            cells = table.queryTable()
+            found["cells"] = cells
+            check(cells.nColumns == 3, "three columns, not %d" % cells.nColumns)
+            headers = [cells.getColumnHeader(c).name if cells.getColumnHeader(c) else None for c in range(3)]
+            check(headers == ["Mounted", "Track Name", "Pod Name"], "the column headers, not %r" % headers)
+            texts = [[cells.getAccessibleAt(r, c).name for c in range(3)] for r in range(2)]
+            check(texts == [["YES", "Alpine Run", "a.pod"], ["No", "Harbour Loop", "b.pod"]],
+                  "the cells' texts, not %r" % texts)
+            check(table.childCount == 3, "a header row and two rows, not %d children" % table.childCount)
+            first = table.getChildAtIndex(1)
+            check(first.getRole() == pyatspi.ROLE_TABLE_ROW, "the table's children are rows")
+            check(first.getState().contains(pyatspi.STATE_FOCUSED), "the focus starts on the first row")
+            check(first.getState().contains(pyatspi.STATE_SELECTED), "the first row is selected")
+        steps.run("the table through its Table interface", table_read)
 
-        # The counters, labelled by their captions; the buttons.
         def labelled_by(node):
             return [r.getTarget(0).name for r in node.getRelationSet()
                     if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
 
-        counts = {tuple(labelled_by(n)): n for n in (window.getChildAtIndex(i) for i in range(window.childCount))
-                  if n.getRole() == pyatspi.ROLE_LABEL and labelled_by(n)}
-        check(sorted(counts) == [("POD Files Mounted...",), ("Total Pods Available...",)],
-              "each count labelled by its caption, not %r" % sorted(counts))
-        mounted = counts[("POD Files Mounted...",)]
-        check(mounted.name == "1", "the mounted count reads 1, not %r" % mounted.name)
-        captions = [r.getTarget(0) for r in mounted.getRelationSet()
-                    if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
-        check(captions and captions[0].getRelationSet()[0].getRelationType() == pyatspi.RELATION_LABEL_FOR,
-              "the caption is the label for the count")
-        ok = find(window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK")
-        info = find(window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Information")
-        check(ok is not None and info is not None, "the buttons OK and Information")
+        def counters_and_buttons():
+            window = found["window"]
+            counts = {tuple(labelled_by(n)): n for n in (window.getChildAtIndex(i) for i in range(window.childCount))
+                      if n.getRole() == pyatspi.ROLE_LABEL and labelled_by(n)}
+            check(sorted(counts) == [("POD Files Mounted...",), ("Total Pods Available...",)],
+                  "each count labelled by its caption, not %r" % sorted(counts))
+            mounted = counts[("POD Files Mounted...",)]
+            found["mounted"] = mounted
+            check(mounted.name == "1", "the mounted count reads 1, not %r" % mounted.name)
+            captions = [r.getTarget(0) for r in mounted.getRelationSet()
+                        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            check(captions and captions[0].getRelationSet()[0].getRelationType() == pyatspi.RELATION_LABEL_FOR,
+                  "the caption is the label for the count")
+            found["ok"] = find(window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK")
+            info = find(window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Information")
+            check(found["ok"] is not None and info is not None, "the buttons OK and Information")
+        steps.run("the counters by their captions, and the buttons", counters_and_buttons)
 
         # A row's default action: the second row's mark and the count change,
-        # with their events.
-        row = table.getChildAtIndex(2)
-        action = row.queryAction()
-        check(action.nActions == 1, "one action on a row, not %d" % action.nActions)
-        events.clear()
-        action.doAction(0)
-        wait_until("The mark's change", lambda: cells.getAccessibleAt(1, 0).name == "YES")
-        wait_until("The count's change", lambda: mounted.name == "2")
-        pump(0.5)
-        names = [e for e in events if e[0].startswith("object:property-change:accessible-name")]
-        check(any(e[1] == "label" and e[2] == "2" for e in names),
-              "the count's name-change event, among %r" % events)
-        check(any(e[1] == "table cell" and e[2] == "YES" for e in names),
-              "the mark's name-change event, among %r" % events)
-        check(any(e[0].startswith("object:state-changed:focused") and e[1] == "table row" for e in events)
-              or any(e[0].startswith("focus:") for e in events), "the focus event on the row, among %r" % events)
-        check(table.getChildAtIndex(2).getState().contains(pyatspi.STATE_FOCUSED), "the toggled row has the focus")
+        # with their events, and the focus moves to that row.
+        def default_action():
+            table, cells, mounted = found["table"], found["cells"], found["mounted"]
+            row = table.getChildAtIndex(2)
+            action = row.queryAction()
+            check(action.nActions == 1, "one action on a row, not %d" % action.nActions)
+            events.clear()
+            action.doAction(0)
+            wait_until("The mark's change", lambda: cells.getAccessibleAt(1, 0).name == "YES")
+            wait_until("The count's change", lambda: mounted.name == "2")
+            found["row"] = row
+        steps.run("a row's default action toggles it", default_action)
+
+        def events_told():
+            row_name = found["row"].name
+            # The focus event comes after the action returned; wait for it
+            # rather than for a fixed time.
+            def focus_on_row(e):
+                return (e[0].startswith("object:state-changed:focused") and e[4] == 1 or e[0].startswith("focus:")) \
+                    and e[1] == "table row" and e[2] == row_name
+            wait_until("The focus event on the toggled row", lambda: any(focus_on_row(e) for e in events))
+            names = [e for e in events if e[0].startswith("object:property-change:accessible-name")]
+            check(any(e[1] == "label" and e[2] == "2" for e in names),
+                  "the count's name-change event, among %r" % events)
+            check(any(e[1] == "table cell" and e[2] == "YES" for e in names),
+                  "the mark's name-change event, among %r" % events)
+            check(found["table"].getChildAtIndex(2).getState().contains(pyatspi.STATE_FOCUSED),
+                  "the toggled row has the focus")
+        steps.run("the events a reader follows", events_told)
 
         # "OK" saves and ends the program.
-        ok.queryAction().doAction(0)
-        status = process.wait(timeout=WAIT_SECONDS)
-        check(status == 0, "the exit code is 0, not %d" % status)
-        with open(os.path.join(game, "pod.ini"), "rb") as f:
-            written = f.read()
-        check(written == b"2\r\na.pod\r\nb.pod\r\n", "pod.ini reads %r" % written)
+        def ok_saves():
+            found["ok"].queryAction().doAction(0)
+            status = process.wait(timeout=WAIT_SECONDS)
+            check(status == 0, "the exit code is 0, not %d" % status)
+            with open(os.path.join(game, "pod.ini"), "rb") as f:
+                written = f.read()
+            check(written == b"2\r\na.pod\r\nb.pod\r\n", "pod.ini reads %r" % written)
+        steps.run("OK saves and ends the program", ok_saves)
     finally:
         if process.poll() is None:
             process.kill()
@@ -201,11 +245,7 @@ def main():
         for name in os.listdir(game):
             os.remove(os.path.join(game, name))
         os.rmdir(game)
-    if failures:
-        print("atspi_reader: %d checks failed" % len(failures), file=sys.stderr)
-        return 1
-    print("atspi_reader: the table, the events and OK as a screen reader meets them")
-    return 0
+    return 1 if steps.summary() else 0
 
 
 if __name__ == "__main__":

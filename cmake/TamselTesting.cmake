@@ -1,0 +1,30 @@
+# tamsel_gtest(TARGET [TIMEOUT SECONDS] [PROGRAM_TIMEOUT SECONDS] [LABELS LABEL...])
+#
+# Adds a GoogleTest program's tests to CTest. Natively each test case is a
+# CTest test of its own, so that CTest runs them in parallel and names the one
+# that failed. A cross-built program runs under Wine, where every start of a
+# process costs a second or more, far more than most of its cases take: there
+# the whole program is one CTest test, one Wine process, and GoogleTest's own
+# output names what failed. TIMEOUT bounds one case natively, PROGRAM_TIMEOUT
+# the whole program under Wine.
+include(GoogleTest)
+
+function(tamsel_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;PROGRAM_TIMEOUT" "LABELS")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+  if(NOT arg_PROGRAM_TIMEOUT)
+    set(arg_PROGRAM_TIMEOUT 300)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${arg_PROGRAM_TIMEOUT})
+    if(arg_LABELS)
+      set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}")
+    endif()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${arg_LABELS}")
+  endif()
+endfunction()
