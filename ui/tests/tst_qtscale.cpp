@@ -31,26 +31,33 @@ double screenRatio()
     return factor ? std::atof(factor) : 1.0;
 }
 
-// The design's 4 x 4 red picture with white corners, and its copy for the
-// screen's density (6 x 6 for 1.5, 8 x 8 for 2): green and blue in a
-// checkerboard of single pixels inside white corners, which no enlargement
-// of the red picture could give.
-ui::Image pictureWithCopy(double ratio)
+// A sharper copy of the design's picture for dpi: n x n pixels, green and
+// blue in a checkerboard of single pixels inside white corners, which no
+// enlargement of the red picture could give; the copies for 1.5 and 2 start
+// the checkerboard with opposite colours, so that the wrong one shows.
+ui::Image sharperCopy(int dpi)
 {
-    std::vector<std::uint32_t> design(16, Red);
-    for (const int corner : {0, 3, 12, 15})
-        design[static_cast<std::size_t>(corner)] = White;
-    const int n = static_cast<int>(4 * ratio);
+    const int n = 4 * dpi / 96;
     const int c = n / 4;
+    const int phase = dpi == 144 ? 0 : 1;
     std::vector<std::uint32_t> sharp(static_cast<std::size_t>(n * n));
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const bool corner = (x < c || x >= n - c) && (y < c || y >= n - c);
-            sharp[static_cast<std::size_t>(y * n + x)] = corner ? White : ((x + y) % 2 ? Blue : Green);
+            sharp[static_cast<std::size_t>(y * n + x)] = corner ? White : ((x + y + phase) % 2 ? Blue : Green);
         }
     }
-    return ui::Image({4, 4}, std::move(design))
-        .withCopy(ui::Image({n, n}, std::move(sharp), static_cast<int>(96 * ratio)));
+    return ui::Image({n, n}, std::move(sharp), dpi);
+}
+
+// The design's 4 x 4 red picture with white corners, with its copies for 1.5
+// and 2 times the design's density, as the program's pictures have them.
+ui::Image pictureWithCopies()
+{
+    std::vector<std::uint32_t> design(16, Red);
+    for (const int corner : {0, 3, 12, 15})
+        design[static_cast<std::size_t>(corner)] = White;
+    return ui::Image({4, 4}, std::move(design)).withCopy(sharperCopy(144)).withCopy(sharperCopy(192));
 }
 
 // The colour the copy has at a device pixel of the picture.
@@ -91,7 +98,7 @@ void TestQtScale::picturesFromTheirSharperCopies()
     PaletteScope palette;
     auto& form = app.createForm<ui::Form>(ui::Size{100, 60});
     const double ratio = screenRatio();
-    const ui::Image image = pictureWithCopy(ratio);
+    const ui::Image image = pictureWithCopies();
     auto& plain = form.add<ui::Picture>();
     plain.setGeometry({10, 10, 4, 4});
     plain.setImage(image);
