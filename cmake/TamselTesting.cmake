@@ -1,4 +1,4 @@
-# tamsel_gtest(TARGET [TIMEOUT SECONDS] [PROGRAM_TIMEOUT SECONDS] [LABELS LABEL...])
+# tamsel_gtest(TARGET [TIMEOUT SECONDS] [PROGRAM_TIMEOUT SECONDS] [COST N] [LABELS LABEL...])
 #
 # Adds a GoogleTest program's tests to CTest. Natively each test case is a
 # CTest test of its own, so that CTest runs them in parallel and names the one
@@ -6,25 +6,29 @@
 # process costs a second or more, far more than most of its cases take: there
 # the whole program is one CTest test, one Wine process, and GoogleTest's own
 # output names what failed. TIMEOUT bounds one case natively, PROGRAM_TIMEOUT
-# the whole program under Wine.
+# the whole program under Wine. COST puts long cases first when CTest runs
+# several at once, so that they do not start last and run alone.
 include(GoogleTest)
 
 function(tamsel_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;PROGRAM_TIMEOUT" "LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;PROGRAM_TIMEOUT;COST" "LABELS")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
   if(NOT arg_PROGRAM_TIMEOUT)
     set(arg_PROGRAM_TIMEOUT 300)
   endif()
+  if(NOT arg_COST)
+    set(arg_COST 0)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${arg_PROGRAM_TIMEOUT})
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${arg_PROGRAM_TIMEOUT} COST ${arg_COST})
     if(arg_LABELS)
       set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}")
     endif()
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${arg_LABELS}")
+      PROPERTIES TIMEOUT ${arg_TIMEOUT} COST ${arg_COST} LABELS "${arg_LABELS}")
   endif()
 endfunction()
