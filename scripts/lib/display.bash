@@ -135,9 +135,25 @@ click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# The program's buttons, in the design's pixels of their windows.
 # press_ok ID: the main window's round OK button, which saves and ends.
 press_ok() {
   click_at "$1" 345 262
+}
+# press_information ID: the main window's information button.
+press_information() {
+  click_at "$1" 368 16
+}
+# point_at_return ID: the pointer over the information window's return
+# button, from outside it, so that the button lights up.
+point_at_return() {
+  xdotool mousemove --window "$1" 200 100
+  sleep 0.2
+  xdotool mousemove --window "$1" 340 200
+}
+# press_return ID: the return button, back to the main window.
+press_return() {
+  click_at "$1" 340 200
 }
 
 # shoot ID FILE: a PNG of the window, cut out of the whole screen so that what
