@@ -86,7 +86,7 @@ public:
     ui::null::NullWindow& window1() const { return ui::null::window(*Form1); }
     ui::null::NullWindow& window2() const { return ui::null::window(*Form2); }
     ui::StringGrid& table() const { return *Form1->Mounts; }
-    const std::string& cell(int row, int column) const { return table().cell(row, column); }
+    std::string cell(int row, int column) const { return table().cell(row, column); }
     std::string mounted() const { return Form1->Label2->text(); }
     std::string available() const { return Form1->Label6->text(); }
 
