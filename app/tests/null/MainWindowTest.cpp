@@ -166,7 +166,7 @@ TEST_F(MainWindow, WithoutPodIniOneMessageThenTheEnd)
         EXPECT_EQ(program.application.run(), 0); // returns at once
         EXPECT_EQ(folder.exists("pod.ini"), folderNamedPodIni);
         EXPECT_TRUE(!folder.exists("pod.ini") || std::filesystem::is_directory(folder.path() / "pod.ini"));
-        EXPECT_EQ(folder.entries(), folderNamedPodIni ? Rows{"a.pod", "pod.ini"} : Rows{"a.pod"});
+        EXPECT_EQ(folder.entries(), (folderNamedPodIni ? Rows{"a.pod", "pod.ini"} : Rows{"a.pod"}));
     }
 }
 
