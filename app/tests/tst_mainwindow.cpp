@@ -46,6 +46,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void windowOnTheToolkit();
+    void missingPodIniMessageBox_data();
     void missingPodIniMessageBox();
     void doubleClickReachesTheRowUnderThePointer_data();
     void doubleClickReachesTheRowUnderThePointer();
@@ -75,11 +76,21 @@ void TestMainWindow::windowOnTheToolkit()
     QCOMPARE(form.Image2->keyColour().value_or(ui::Colour{}), (ui::Colour{255, 255, 255}));
 }
 
+void TestMainWindow::missingPodIniMessageBox_data()
+{
+    QTest::addColumn<bool>("folderNamedPodIni");
+    QTest::newRow("no pod.ini") << false;
+    QTest::newRow("a folder named pod.ini") << true;
+}
+
 // The missing-file message as Qt's message box shows it.
 void TestMainWindow::missingPodIniMessageBox()
 {
+    QFETCH(bool, folderNamedPodIni);
     fixtures::TempFolder folder;
     folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    if (folderNamedPodIni)
+        folder.write("pod.ini/inside", "x");
     Program program(folder);
 
     QCOMPARE(program.dialogs().size(), std::size_t(1));

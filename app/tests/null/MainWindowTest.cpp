@@ -510,6 +510,9 @@ TEST_F(MainWindow, ActivationAfterTheReturnLoadsNothing)
     EXPECT_EQ(program.available(), "1");
     EXPECT_EQ(Loaded, 1);
     EXPECT_FALSE(program.application.terminated());
+    // What is saved is the list as toggled before.
+    program.clickSave();
+    EXPECT_EQ(folder.read("pod.ini"), "3\r\na.pod\r\nmusic.pod\r\nb.pod\r\n");
 }
 
 // What a screen reader finds in the main window after the load: the counts
