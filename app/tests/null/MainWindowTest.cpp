@@ -209,6 +209,23 @@ TEST_F(MainWindow, DoubleClickTogglesOneRow)
     }
 }
 
+// The keys move the current row, which a double-click where there is no row
+// toggles.
+TEST_F(MainWindow, KeysMoveTheRowThatADoubleClickOffTheRowsToggles)
+{
+    fixtures::TempFolder folder;
+    makeFolder(folder, "0", {}, {"a.pod", "b.pod", "c.pod"});
+    Program program(folder);
+    uitest::input(program.form1()).keyPress(ui::Key::Down, ui::ShiftState::None);
+    uitest::input(program.form1()).keyPress(ui::Key::Down, ui::ShiftState::None);
+    EXPECT_EQ(program.table().currentRow(), 3);
+    program.doubleClickRow(0);
+    EXPECT_EQ(program.rows(), (Rows{No + "| Track a.pod|a.pod", No + "| Track b.pod|b.pod",
+                                    Yes + "| Track c.pod|c.pod"}));
+    EXPECT_EQ(program.mounted(), "1");
+    EXPECT_EQ(program.available(), "2");
+}
+
 TEST_F(MainWindow, DoubleClickWithARangeSelectedTogglesOneRow)
 {
     fixtures::TempFolder folder;
