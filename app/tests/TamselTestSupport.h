@@ -9,6 +9,9 @@
 #include "Pod.h"
 #include "Tamsel.h"
 #include "pod2.h"
+#include "support/ActivationCount.h"
+#include "support/GameFolders.h"
+#include "support/TamselPlaces.h"
 
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
@@ -32,40 +35,20 @@ namespace tamseltest {
 using uitest::decoded;
 using uitest::window;
 
+inline QPoint qPoint(tamselplaces::Place place)
+{
+    return {place.x, place.y};
+}
+
 // Form1 coordinates of a point in the table's row on screen, in a column.
 inline QPoint tableRowPoint(int screenRow, int column = 1)
 {
-    constexpr int border = ui::GridModel::BorderWidth;
-    constexpr int line = ui::GridModel::LineWidth;
-    int left = 8 + border + 5;
-    for (int c = 0; c < column; ++c)
-        left += TForm1::MountsColumnWidths[c] + line;
-    return {left, 33 + border + screenRow * (TForm1::MountsRowHeight + line) + 7};
+    return qPoint(tamselplaces::tableRowPoint(screenRow, column));
 }
 
-inline const QPoint InformationButton(368, 16);
-inline const QPoint SaveButton(345, 262);
-inline const QPoint ReturnButton(340, 200);
-
-// Counts the activations of a form from now on.
-class ActivationCount {
-public:
-    explicit ActivationCount(ui::Form& form)
-        : m_form(form)
-        , m_id(form.activated().add([this](ui::Form&) { ++m_count; }))
-    {
-    }
-    ~ActivationCount() { m_form.activated().remove(m_id); }
-    ActivationCount(const ActivationCount&) = delete;
-    ActivationCount& operator=(const ActivationCount&) = delete;
-
-    int count() const { return m_count; }
-
-private:
-    ui::Form& m_form;
-    int m_id;
-    int m_count = 0;
-};
+inline const QPoint InformationButton = qPoint(tamselplaces::InformationButton);
+inline const QPoint SaveButton = qPoint(tamselplaces::SaveButton);
+inline const QPoint ReturnButton = qPoint(tamselplaces::ReturnButton);
 
 // The program started in a game folder: start-up steps 2 to 4 run in the
 // constructor, as far as start-up runs them before the event loop. Every message

@@ -1,11 +1,15 @@
 // The real Tamsel2.exe, started in a temporary game folder and driven from
 // outside by window messages, as a user's keys and mouse would drive it: the
 // missing-file message, a double-click in the table, the OK button, and what
-// the program leaves on disk and returns. The same program runs at the
-// design's density and on denser screens (TAMSEL_TEST_DPI, the prefix's
-// LogPixels), where every place it drives is the design's, scaled.
+// the program leaves on disk and returns. The program's rules themselves are
+// tested on the null backend (app/tests/null); here, what only Windows shows.
+// The same program runs at the design's density and on denser screens
+// (TAMSEL_TEST_DPI, the prefix's LogPixels), where every place it drives is
+// the design's, scaled: the cases whose result depends on the density are
+// the suite Tamsel2ExeAtScale, which the denser screens run alone.
 
 #include "Tamsel2Run.h"
+#include "support/TamselPlaces.h"
 
 #include "fixtures/Fixtures.h"
 
@@ -35,6 +39,11 @@ using tamseltest::onScreen;
 LPARAM at(int x, int y)
 {
     return MAKELPARAM(onScreen(x), onScreen(y));
+}
+
+LPARAM at(tamselplaces::Place place)
+{
+    return at(place.x, place.y);
 }
 
 // What the box says, from its static texts.
@@ -93,12 +102,10 @@ bool becomesHidden(HWND window)
     return false;
 }
 
-// A double-click on a row of the table, which the main window paints at
-// (8, 33): its cell area starts inside its 2-pixel edge, and every row takes
-// 16 pixels with its line.
+// A double-click on a row of the table as the screen shows it.
 void doubleClickRow(HWND main, int row)
 {
-    const LPARAM point = at(8 + 2 + 30, 33 + 2 + row * 16 + 7);
+    const LPARAM point = at(tamselplaces::tableRowPoint(row));
     PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, point);
     PostMessageW(main, WM_LBUTTONUP, 0, point);
     PostMessageW(main, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
@@ -120,8 +127,8 @@ bool moveAndClick(HWND window, LPARAM point)
 
 void pressOk(HWND main)
 {
-    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(345, 262));
-    PostMessageW(main, WM_LBUTTONUP, 0, at(345, 262));
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(tamselplaces::SaveButton));
+    PostMessageW(main, WM_LBUTTONUP, 0, at(tamselplaces::SaveButton));
 }
 
 TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
@@ -153,75 +160,32 @@ TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
     }
 }
 
-// Rows follow pod.ini's names, then the folder's other archives: alpha, beta
-// (mounted), gamma (not). A double-click toggles the row under the pointer;
-// OK writes the mounted rows and ends the program.
-TEST(Tamsel2Exe, DoubleClicksToggleRowsAndOkWritesTheList)
-{
-    const struct {
-        const char* name;
-        std::vector<int> doubleClickedRows;
-        std::string written;
-    } cases[] = {
-        {"nothing toggled", {}, "2\r\nalpha.pod\r\nbeta.pod\r\n"},
-        {"first row unmounted", {1}, "1\r\nbeta.pod\r\n"},
-        {"third row mounted", {3}, "3\r\nalpha.pod\r\nbeta.pod\r\ngamma.pod\r\n"},
-        {"second row twice", {2, 2}, "2\r\nalpha.pod\r\nbeta.pod\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fixtures::TempFolder game;
-        game.write("pod.ini", fixtures::MakePodList("2", {"alpha.pod", "beta.pod"}));
-        game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
-        game.write("beta.pod", fixtures::MakeTrackArchive("Beta Flats"));
-        game.write("gamma.pod", fixtures::MakeTrackArchive("Gamma Pass"));
-
-        Tamsel2Run run(game.path());
-        ASSERT_TRUE(run.started());
-        HWND main = mainWindow(run);
-        ASSERT_NE(main, nullptr);
-        for (const int row : c.doubleClickedRows)
-            doubleClickRow(main, row);
-        pressOk(main);
-        EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
-        EXPECT_EQ(game.read("pod.ini"), c.written);
-    }
-}
-
-// To the information window and back: the return button shows itself under
-// the pointer and brings the main window back, which keeps the toggle made
-// before (a second load would read beta.pod as mounted again).
-TEST(Tamsel2Exe, InformationWindowAndBackKeepsTheList)
+// The whole program once: rows follow pod.ini's names, then the folder's
+// other archives: alpha, beta (mounted), gamma (not). A double-click on the
+// third row mounts it; OK writes the mounted rows and ends the program. The
+// toggle's and the save's rules: app/tests/null.
+TEST(Tamsel2ExeAtScale, DoubleClickTogglesTheRowAndOkWritesTheList)
 {
     fixtures::TempFolder game;
     game.write("pod.ini", fixtures::MakePodList("2", {"alpha.pod", "beta.pod"}));
     game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
     game.write("beta.pod", fixtures::MakeTrackArchive("Beta Flats"));
+    game.write("gamma.pod", fixtures::MakeTrackArchive("Gamma Pass"));
 
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());
     HWND main = mainWindow(run);
     ASSERT_NE(main, nullptr);
-    doubleClickRow(main, 2);
-    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(368, 16));
-    PostMessageW(main, WM_LBUTTONUP, 0, at(368, 16));
-
-    HWND information = informationWindow(run);
-    ASSERT_NE(information, nullptr);
-    EXPECT_TRUE(becomesHidden(main));
-    ASSERT_TRUE(moveAndClick(information, at(340, 200)));
-    ASSERT_EQ(mainWindow(run), main);
-    EXPECT_TRUE(becomesHidden(information));
-
+    doubleClickRow(main, 3);
     pressOk(main);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
-    EXPECT_EQ(game.read("pod.ini"), "1\r\nalpha.pod\r\n");
+    EXPECT_EQ(game.read("pod.ini"), "3\r\nalpha.pod\r\nbeta.pod\r\ngamma.pod\r\n");
 }
 
 // The prefix gives the screen the density the run is for, so that a run
 // meant for a denser screen cannot pass at 96 unnoticed. The main window is
 // the design's 394 x 318 times the density over 96, centred on the screen.
-TEST(Tamsel2Exe, MainWindowAtTheScreensScaleCentred)
+TEST(Tamsel2ExeAtScale, MainWindowAtTheScreensScaleCentred)
 {
     ASSERT_EQ(tamseltest::screenDpi(), tamseltest::intendedDpi()) << "the prefix's LogPixels";
     const struct {
@@ -251,12 +215,13 @@ TEST(Tamsel2Exe, MainWindowAtTheScreensScaleCentred)
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
 }
 
-// The return button shows itself while the pointer is over its place on the
-// information window, from (319, 185) to (359, 216), and only then takes a
-// click. Each point is the first screen pixel of that point of the design,
-// so at any scale the edges are exactly where the design puts them: one
-// pixel past them, the click goes to the background.
-TEST(Tamsel2Exe, ReturnButtonAnswersOnlyInsideItsHoverPlace)
+// The information button hides the main window behind the information
+// window, whose return button shows itself while the pointer is over its
+// hover place (tamselplaces) and only then takes a click. Each point is the
+// first screen pixel of that point of the design, so at any scale the edges
+// are exactly where the design puts them: one pixel past them, the click
+// goes to the background. The return brings the main window back.
+TEST(Tamsel2ExeAtScale, ReturnButtonAnswersOnlyInsideItsHoverPlace)
 {
     fixtures::TempFolder game;
     game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
@@ -265,27 +230,23 @@ TEST(Tamsel2Exe, ReturnButtonAnswersOnlyInsideItsHoverPlace)
     ASSERT_TRUE(run.started());
     HWND main = mainWindow(run);
     ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(368, 16));
-    PostMessageW(main, WM_LBUTTONUP, 0, at(368, 16));
+    PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at(tamselplaces::InformationButton));
+    PostMessageW(main, WM_LBUTTONUP, 0, at(tamselplaces::InformationButton));
     HWND information = informationWindow(run);
     ASSERT_NE(information, nullptr);
+    EXPECT_TRUE(becomesHidden(main));
 
-    const struct {
-        const char* name;
-        POINT point;
-        bool returns;
-    } cases[] = {
-        {"right of the place, over the hidden button", {360, 200}, false},
-        {"below the place, over the hidden button", {340, 217}, false},
-        {"left of the place", {318, 200}, false},
-        {"the place's lower right corner", {359, 216}, true},
-    };
-    for (const auto& c : cases) {
+    for (const tamselplaces::HoverCase& c : tamselplaces::ReturnHoverCases) {
+        if (c.inside)
+            continue;
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(moveAndClick(information, at(c.point.x, c.point.y)));
-        EXPECT_EQ(IsWindowVisible(information) != FALSE, !c.returns);
-        EXPECT_EQ(IsWindowVisible(main) != FALSE, c.returns);
+        ASSERT_TRUE(moveAndClick(information, at(c.point)));
+        EXPECT_TRUE(IsWindowVisible(information));
+        EXPECT_FALSE(IsWindowVisible(main));
     }
+    ASSERT_TRUE(moveAndClick(information, at(tamselplaces::ReturnHoverBottomRight)));
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(becomesHidden(information));
     pressOk(main);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
 }

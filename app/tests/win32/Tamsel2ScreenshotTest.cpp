@@ -13,6 +13,7 @@
 
 #include "../ScreenshotScenes.h"
 #include "Tamsel2Run.h"
+#include "support/TamselPlaces.h"
 
 #include <windows.h>
 #include <wincodec.h>
@@ -231,11 +232,11 @@ void doubleClick(HWND window, int x, int y)
     }
 }
 
-// A point of the table's row on screen, in its track-name column: the table
-// lies at (8, 33), its cells start inside a 2-pixel edge, rows are 16 pixels.
+// A point of the table's row on screen, in its track-name column.
 POINT tableRow(int screenRow)
 {
-    return {8 + 2 + 57 + 1 + 5, 33 + 2 + screenRow * 16 + 7};
+    const tamselplaces::Place place = tamselplaces::tableRowPoint(screenRow);
+    return {place.x, place.y};
 }
 
 // The window of the design's size, scaled as the screen's density scales it.
@@ -311,16 +312,17 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
     SetCursorPos(0, 0);
     compareWithGolden(settledCapture(run.process(), mainWindow), screenshots::MainScene);
 
-    click(mainWindow, 368, 16);
+    click(mainWindow, tamselplaces::InformationButton.x, tamselplaces::InformationButton.y);
     HWND information = windowOfSize(run, 377, 234);
     ASSERT_NE(information, nullptr);
     pointAt(information, 200, 100);
-    pointAt(information, 340, 200); // over the return button: it shows itself
+    // Over the return button: it shows itself.
+    pointAt(information, tamselplaces::ReturnButton.x, tamselplaces::ReturnButton.y);
     compareWithGolden(settledCapture(run.process(), information), screenshots::InformationScene);
 
-    click(information, 340, 200);
+    click(information, tamselplaces::ReturnButton.x, tamselplaces::ReturnButton.y);
     ASSERT_EQ(windowOfSize(run, 394, 318), mainWindow);
-    click(mainWindow, 345, 262);
+    click(mainWindow, tamselplaces::SaveButton.x, tamselplaces::SaveButton.y);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
 }
 
@@ -348,7 +350,7 @@ TEST(Tamsel2Screenshots, NamesInTheSystemsCodePage)
     ASSERT_NE(mainWindow, nullptr);
     SetCursorPos(0, 0);
     compareWithGolden(settledCapture(run.process(), mainWindow), "main-window-cp1251");
-    click(mainWindow, 345, 262);
+    click(mainWindow, tamselplaces::SaveButton.x, tamselplaces::SaveButton.y);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(game.read("pod.ini"), fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
 }
@@ -364,7 +366,7 @@ TEST(Tamsel2Screenshots, MainWindowSmall)
     ASSERT_NE(mainWindow, nullptr);
     SetCursorPos(0, 0);
     compareWithGolden(settledCapture(run.process(), mainWindow), screenshots::SmallScene);
-    click(mainWindow, 345, 262);
+    click(mainWindow, tamselplaces::SaveButton.x, tamselplaces::SaveButton.y);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
 }
 

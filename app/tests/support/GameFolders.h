@@ -1,0 +1,48 @@
+#pragma once
+
+// The small game folders and the injected failures that the program's tests
+// on every backend start from.
+
+#include "fixtures/Fixtures.h"
+#include "mountlist/testing/FaultyFileSystem.h"
+
+#include <string>
+#include <vector>
+
+namespace tamseltest {
+
+// Opening the file fails once with the code, as a file held by another
+// program or one the player may not read does.
+inline mountlist::testing::FaultPlan openFails(const std::string& file, int code)
+{
+    mountlist::testing::FaultPlan plan;
+    plan.failAt = 1;
+    plan.code = code;
+    plan.ops = mountlist::testing::bit(mountlist::testing::Op::Open);
+    plan.path = file;
+    return plan;
+}
+
+// A folder with every kind of entry: pod.ini names a.pod (a track archive),
+// music.pod (a required pod, present) and gone.pod (no file); the folder adds
+// b.pod (a track archive) and bad.pod (too short for a track name), unmounted.
+inline void makeMixedFolder(const fixtures::TempFolder& folder)
+{
+    folder.write("pod.ini", fixtures::MakePodList("3", {"a.pod", "music.pod", "gone.pod"}));
+    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    folder.write("music.pod", "not probed");
+    folder.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
+    folder.write("bad.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
+}
+
+// pod.ini with this count line and names, and a track archive for each of the
+// folder's archives.
+inline void makeFolder(const fixtures::TempFolder& folder, const std::string& countLine,
+                       const std::vector<std::string>& names, const std::vector<std::string>& archives)
+{
+    folder.write("pod.ini", fixtures::MakePodList(countLine, names));
+    for (const std::string& archive : archives)
+        folder.write(archive, fixtures::MakeTrackArchive("Track " + archive));
+}
+
+} // namespace tamseltest
