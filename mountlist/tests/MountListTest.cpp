@@ -74,7 +74,8 @@ TEST(MountList, CountersFollowTheCountLineNotTheEntries)
 {
     Game game({"a.pod", "b.pod", "c.pod"});
     auto list = game.build({"a.pod", "b.pod", "c.pod"}, 5);
-    EXPECT_EQ(RowsOf(list), (std::vector<Row> {{"a.pod", true, "a.pod", "a.pod"}, {"b.pod", true, "b.pod", "b.pod"}, {"c.pod", true, "c.pod", "c.pod"}}));
+    EXPECT_EQ(RowsOf(list), (std::vector<Row> {Row::found("a.pod", true, "a.pod"), Row::found("b.pod", true, "b.pod"),
+                                Row::found("c.pod", true, "c.pod")}));
     EXPECT_EQ(list.MountedCount, 5);
     EXPECT_EQ(list.AvailableCount, -2);
     ToggleMounted(list, 0);
@@ -94,20 +95,21 @@ TEST(MountList, FolderMerge)
         std::vector<Row> rows;
     } cases[] = {
         {"duplicates in pod.ini stay, nothing appended", {"a.pod"}, {"a.pod", "a.pod"},
-            {{"a.pod", true, "a.pod", "a.pod"}, {"a.pod", true, "a.pod", "a.pod"}}},
-        {"pod.ini spelling wins over the folder's", {"a.pod"}, {"A.POD"}, {{"A.POD", true, "A.POD", "A.POD"}}},
+            {Row::found("a.pod", true, "a.pod"), Row::found("a.pod", true, "a.pod")}},
+        {"pod.ini spelling wins over the folder's", {"a.pod"}, {"A.POD"}, {Row::found("A.POD", true, "A.POD")}},
         {"appended in case-blind order, other files ignored", {"B.pod", "a.pod", "c.POD", "x.txt", "d.pod.bak"}, {},
-            {{"a.pod", false, "a.pod", "a.pod"}, {"B.pod", false, "B.pod", "B.pod"}, {"c.POD", false, "c.POD", "c.POD"}}},
-        {"folder names equal without case appended once", {"dup.pod", "DUP.POD"}, {}, {{"DUP.POD", false, "DUP.POD", "DUP.POD"}}},
-        {"required pod from the folder", {"ui.pod"}, {}, {{"ui.pod", false, Required, "ui.pod"}}},
-        {"required pod missing but named", {}, {"music.pod"}, {{"music.pod", true, Required, "music.pod"}}},
-        {"missing ordinary pod", {}, {"gone.pod"}, {{"gone.pod", true, "gone.pod", ""}}},
+            {Row::found("a.pod", false, "a.pod"), Row::found("B.pod", false, "B.pod"),
+                Row::found("c.POD", false, "c.POD")}},
+        {"folder names equal without case appended once", {"dup.pod", "DUP.POD"}, {}, {Row::found("DUP.POD", false, "DUP.POD")}},
+        {"required pod from the folder", {"ui.pod"}, {}, {Row::found("ui.pod", false, Required)}},
+        {"required pod missing but named", {}, {"music.pod"}, {Row::found("music.pod", true, Required)}},
+        {"missing ordinary pod", {}, {"gone.pod"}, {Row::notFound("gone.pod", true)}},
         {"names are not case-folded beyond a to z", {"\xe9t\xe9.pod"}, {"\xc9T\xc9.POD"},
-            {{"\xc9T\xc9.POD", true, "\xc9T\xc9.POD", ""}, {"\xe9t\xe9.pod", false, "\xe9t\xe9.pod", "\xe9t\xe9.pod"}}},
-        {"a pod.ini name found in another letter case", {"track.pod"}, {"TRACK.POD"}, {{"TRACK.POD", true, "TRACK.POD", "TRACK.POD"}}},
-        {"one name covers every archive equal to it", {"DUP.POD", "dup.pod"}, {"Dup.pod"}, {{"Dup.pod", true, "Dup.pod", "Dup.pod"}}},
+            {Row::notFound("\xc9T\xc9.POD", true), Row::found("\xe9t\xe9.pod", false, "\xe9t\xe9.pod")}},
+        {"a pod.ini name found in another letter case", {"track.pod"}, {"TRACK.POD"}, {Row::found("TRACK.POD", true, "TRACK.POD")}},
+        {"one name covers every archive equal to it", {"DUP.POD", "dup.pod"}, {"Dup.pod"}, {Row::found("Dup.pod", true, "Dup.pod")}},
         {"names equal without case each keep their own spelling", {"dup.pod"}, {"DUP.POD", "dup.pod"},
-            {{"DUP.POD", true, "DUP.POD", "DUP.POD"}, {"dup.pod", true, "dup.pod", "dup.pod"}}},
+            {Row::found("DUP.POD", true, "DUP.POD"), Row::found("dup.pod", true, "dup.pod")}},
     };
     for (const auto& c : cases) {
         Game game(c.files);
@@ -149,11 +151,11 @@ TEST(MountList, OnlyRegularVisibleFilesAreListed)
     }
     auto list = game.build({".hidden.pod", "fifo.pod"}, 2);
     EXPECT_EQ(RowsOf(list), (std::vector<Row> {
-                              {".hidden.pod", true, ".hidden.pod", ".hidden.pod"}, // named, so found though hidden
-                              {"fifo.pod", true, "fifo.pod", ""}, // named, but not a file
-                              {"link.pod", false, "link.pod", "link.pod"},
-                              {"named-hidden.pod", false, "named-hidden.pod", "named-hidden.pod"},
-                              {"real.pod", false, "real.pod", "real.pod"},
+                              Row::found(".hidden.pod", true, ".hidden.pod"), // named, so found though hidden
+                              Row::notFound("fifo.pod", true), // named, but not a file
+                              Row::found("link.pod", false, "link.pod"),
+                              Row::found("named-hidden.pod", false, "named-hidden.pod"),
+                              Row::found("real.pod", false, "real.pod"),
                           }));
 }
 
@@ -164,7 +166,7 @@ TEST(MountList, ANameMatchingAFolderAndAnArchiveCoversTheArchive)
     Game game({"x.pod", "y.pod"});
     std::filesystem::create_directory(game.folder.path() / "X.POD");
     auto list = game.build({"x.pod"}, 1);
-    EXPECT_EQ(RowsOf(list), (std::vector<Row> {{"x.pod", true, "x.pod", "x.pod"}, {"y.pod", false, "y.pod", "y.pod"}}));
+    EXPECT_EQ(RowsOf(list), (std::vector<Row> {Row::found("x.pod", true, "x.pod"), Row::found("y.pod", false, "y.pod")}));
 }
 
 TEST(MountList, ToggleTwiceRestores)
