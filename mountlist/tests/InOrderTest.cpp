@@ -94,7 +94,7 @@ public:
     {
         std::unique_lock lock(m_mutex);
         ++m_running;
-        if (!onOtherThread || m_gaveUp)
+        if (!onOtherThread || m_gaveUp || m_failureKnown)
             return;
         ++m_held;
         m_changed.notify_all();
@@ -111,15 +111,26 @@ public:
         --m_running;
     }
 
-    // Called by the run or the take that fails, before it throws: waits until
-    // a run of another thread is held under way, then lets the held runs go
-    // on towards their end.
+    // Called by the run or the take that fails, before it throws: waits a
+    // while for a run of another thread to be held under way, then lets the
+    // held runs go on towards their end. The wait cannot be for ever: the
+    // calling thread may have run every far item itself, and then no other
+    // thread ever holds one.
     void fail()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_held > 0; });
+        m_changed.wait_for(lock, std::chrono::seconds(1), [&] { return m_held > 0; });
         m_failureKnown = true;
+        m_heldAtFailure = m_held;
         m_changed.notify_all();
+    }
+
+    // Whether a run of another thread was held under way when the failure
+    // came; if not, the run showed nothing and is made again.
+    int heldAtFailure()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_heldAtFailure;
     }
 
     // Called once RunInOrder has returned; what was under way then.
@@ -142,6 +153,7 @@ private:
     std::condition_variable m_changed;
     int m_running = 0;
     int m_held = 0;
+    int m_heldAtFailure = 0;
     int m_seenAfterReturn = 0;
     bool m_failureKnown = false;
     bool m_returned = false;
@@ -160,34 +172,41 @@ TEST(RunInOrder, FailureWaitsForTheOtherThreads)
     constexpr std::size_t HeldFrom = Failing + 100;
     for (const bool inTake : {true, false}) {
         SCOPED_TRACE(inTake ? "a take fails" : "a run fails");
-        HeldRuns held;
-        std::atomic<int> runs {0};
-        const auto caller = std::this_thread::get_id();
-        EXPECT_THROW(RunInOrder<int>(
-                         Count, 8,
-                         [&](std::size_t i) {
-                             held.enter(i >= HeldFrom && std::this_thread::get_id() != caller);
-                             ++runs;
-                             if (!inTake && i == Failing) {
-                                 held.fail();
+        // Until a run of another thread was held under way at the failure,
+        // which on a busy machine may take more than one go.
+        for (int attempt = 1;; ++attempt) {
+            ASSERT_LE(attempt, 50) << "no run of another thread was ever under way at the failure";
+            HeldRuns held;
+            std::atomic<int> runs {0};
+            const auto caller = std::this_thread::get_id();
+            EXPECT_THROW(RunInOrder<int>(
+                             Count, 8,
+                             [&](std::size_t i) {
+                                 held.enter(i >= HeldFrom && std::this_thread::get_id() != caller);
+                                 ++runs;
+                                 if (!inTake && i == Failing) {
+                                     held.fail();
+                                     held.leave();
+                                     throw Failure(i);
+                                 }
                                  held.leave();
-                                 throw Failure(i);
-                             }
-                             held.leave();
-                             return 1;
-                         },
-                         [&](std::size_t i, int&) {
-                             if (inTake && i == Failing) {
-                                 held.fail();
-                                 throw Failure(i);
-                             }
-                         }),
-            Failure);
-        EXPECT_EQ(held.returned(), 0) << "RunInOrder returned while runs were still under way";
-        EXPECT_EQ(held.seenAfterReturn(), 0) << "a run was still under way when RunInOrder returned";
-        // No more results wait for their turn than the window holds, so the
-        // run stopped long before the end.
-        EXPECT_LT(runs.load(), static_cast<int>(Count));
+                                 return 1;
+                             },
+                             [&](std::size_t i, int&) {
+                                 if (inTake && i == Failing) {
+                                     held.fail();
+                                     throw Failure(i);
+                                 }
+                             }),
+                Failure);
+            EXPECT_EQ(held.returned(), 0) << "RunInOrder returned while runs were still under way";
+            EXPECT_EQ(held.seenAfterReturn(), 0) << "a run was still under way when RunInOrder returned";
+            // No more results wait for their turn than the window holds, so
+            // the run stopped long before the end.
+            EXPECT_LT(runs.load(), static_cast<int>(Count));
+            if (held.heldAtFailure() > 0)
+                break;
+        }
     }
 }
 

@@ -349,8 +349,9 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
         try {
             const MountList list = LoadMountList(fileSystem);
             EXPECT_EQ(c.stopsWith, "") << "the load did not stop";
-            if (c.rows)
+            if (c.rows) {
                 EXPECT_EQ(RowsOf(list), *c.rows);
+            }
             if (c.check)
                 c.check(list);
         } catch (const IoError& error) {
