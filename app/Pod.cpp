@@ -173,11 +173,10 @@ void TForm1::Image2Click(ui::Picture*)
 {
     if (Image2->isHidden())
         return;
-    // A list that no load could read from pod.ini holds nothing of the
-    // player's: writing it would replace their list with an empty one. The
-    // program ends as after a save, and pod.ini stays as it was.
-    if (m_loaded.PodListRead)
-        mountlist::SaveMountList(m_loaded.List, m_fileSystem, m_loaded.PodListPath);
+    // A list that no load could read from pod.ini is not written (the save
+    // refuses it); the program ends as after a save, and pod.ini stays as
+    // it was.
+    mountlist::SaveMountList(m_loaded, m_fileSystem);
     close();
 }
 

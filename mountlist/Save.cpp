@@ -16,4 +16,11 @@ void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loa
     WritePodList(fs, path, selection.Names);
 }
 
+void SaveMountList(const LoadedMountList& loaded, FileSystem& fs)
+{
+    if (!loaded.PodListRead)
+        return;
+    SaveMountList(loaded.List, fs, loaded.PodListPath);
+}
+
 } // namespace mountlist

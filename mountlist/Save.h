@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "Load.h"
 #include "MountList.h"
 
 #include <string>
@@ -14,5 +15,11 @@ namespace mountlist {
 // another reason than a refusal: a disk error must not pass for missing
 // archives.
 void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loadedFrom = "pod.ini");
+
+// The save of what a window holds. A list that no load could read from
+// pod.ini holds nothing of the player's: writing it would replace their list
+// with an empty one, so then nothing is written at all and pod.ini stays as
+// it was. Otherwise the save above, to the file the load read.
+void SaveMountList(const LoadedMountList& loaded, FileSystem& fs);
 
 } // namespace mountlist

@@ -1,8 +1,8 @@
 // Makes a synthetic game folder: a pod.ini and pod archives with invented
 // track names, plus a few missing, required and unreadable ones. Used for the
-// demo and the benchmarks. With --list or --track it writes just what they
-// say instead, so that the tests in other languages take the archive layout
-// from here rather than writing it again.
+// demo and the benchmarks. With --pod-ini or --track it writes exactly the
+// pod.ini and the track archives it is given instead, for the scripts that
+// check a save of a small known folder.
 #include "fixtures/Fixtures.h"
 
 #include <cstdio>
@@ -22,10 +22,37 @@ int usage()
     std::fprintf(stderr,
         "usage: make_game_folder FOLDER [--archives N] [--mounted-share F] [--missing N]\n"
         "                        [--unreadable N] [--no-required] [--empty-pod-ini] [--seed S]\n"
-        "       make_game_folder FOLDER [--list LINE,LINE,...] [--track FILE=TRACK-NAME]...\n"
-        "  --list   pod.ini of these lines (the first the count line), each ended by CR LF\n"
-        "  --track  a well-formed archive FILE whose track name is TRACK-NAME\n");
+        "       make_game_folder FOLDER [--pod-ini LINES] [--track FILE=TRACK-NAME]...\n"
+        "  --pod-ini LINES  pod.ini holds these lines (count line first, split at newlines),\n"
+        "                   each ended by CR LF\n"
+        "  --track F=NAME   an archive F whose track name is NAME\n");
     return 2;
+}
+
+// Lines split at LF; a CR before it and one LF at the very end are dropped,
+// so that a shell's $'1\na.pod' and a Python "1\na.pod\n" give the same list.
+std::vector<std::string> linesOf(std::string_view text)
+{
+    std::vector<std::string> lines;
+    if (!text.empty() && text.back() == '\n')
+        text.remove_suffix(1);
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos)
+            return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 } // namespace
@@ -37,8 +64,8 @@ int main(int argc, char** argv)
     std::filesystem::path folder = argv[1];
     fixtures::GameFolderOptions options;
     bool emptyPodList = false;
-    std::optional<std::vector<std::string>> listLines;
-    std::vector<std::pair<std::string, std::string>> tracks;
+    std::optional<std::string> podList;
+    std::vector<std::pair<std::string, std::string>> tracks; // file, track name
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -57,20 +84,17 @@ int main(int argc, char** argv)
             options.missing = std::strtoul(v, nullptr, 10);
         } else if (arg == "--unreadable") {
             options.unreadable = std::strtoul(v, nullptr, 10);
-        } else if (arg == "--list") {
-            listLines.emplace();
-            std::string_view rest = v;
-            for (std::size_t comma; (comma = rest.find(',')) != std::string_view::npos; rest.remove_prefix(comma + 1))
-                listLines->emplace_back(rest.substr(0, comma));
-            listLines->emplace_back(rest);
+        } else if (arg == "--seed") {
+            options.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+        } else if (arg == "--pod-ini") {
+            podList = v;
         } else if (arg == "--track") {
+            // Split at the first '=': a file name needs none, a track name may hold one.
             const std::string_view track = v;
-            const auto equals = track.find('=');
+            const std::size_t equals = track.find('=');
             if (equals == std::string_view::npos || equals == 0)
                 return usage();
             tracks.emplace_back(track.substr(0, equals), track.substr(equals + 1));
-        } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
         } else {
             return usage();
         }
@@ -82,20 +106,15 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        if (listLines || !tracks.empty()) {
-            auto write = [&](const std::string& name, const std::string& bytes) {
-                std::FILE* f = std::fopen((folder / name).string().c_str(), "wb");
-                if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-                    throw std::runtime_error("cannot write " + name);
-            };
-            if (listLines) {
-                const std::string countLine = listLines->front();
-                write("pod.ini", fixtures::MakePodList(countLine, {listLines->begin() + 1, listLines->end()}));
-            }
+        if (podList || !tracks.empty()) {
+            const auto lines = linesOf(podList.value_or(""));
+            if (podList)
+                writeFile(folder / "pod.ini",
+                    fixtures::MakePodList(lines.front(), std::vector<std::string>(lines.begin() + 1, lines.end())));
             for (const auto& [file, trackName] : tracks)
-                write(file, fixtures::MakeTrackArchive(trackName));
+                writeFile(folder / file, fixtures::MakeTrackArchive(trackName));
             std::printf("%s: %zu archives, pod.ini %s\n", folder.string().c_str(), tracks.size(),
-                listLines ? "written" : "not written");
+                podList ? "written" : "not written");
             return 0;
         }
         auto summary = fixtures::MakeGameFolder(folder, options);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mountlist/testing/FileSystemWrapper.h"
+#include "mountlist/testing/OpenFiles.h"
 #include "mountlist/NativeFileSystem.h"
 
 #include <map>
@@ -52,6 +53,7 @@ public:
     std::vector<Sharing> sharings; // of each file opened, in the same order
     std::vector<Read> reads;
     int closes = 0;
+    OpenFiles openFiles; // opened and not closed yet
 
 private:
     class File final : public InputFile {
@@ -59,6 +61,7 @@ private:
         File(std::unique_ptr<InputFile> real, CountingFileSystem& owner)
             : m_real(std::move(real))
             , m_owner(owner)
+            , m_held(owner.openFiles)
         {
         }
         std::uint64_t size() const override { return m_real->size(); }
@@ -71,12 +74,14 @@ private:
         void close() override
         {
             ++m_owner.closes;
+            m_held.release();
             m_real->close();
         }
 
     private:
         std::unique_ptr<InputFile> m_real;
         CountingFileSystem& m_owner;
+        OpenFiles::Held m_held;
     };
 
     NativeFileSystem m_real;

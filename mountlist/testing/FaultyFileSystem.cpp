@@ -12,6 +12,7 @@ public:
         : m_inner(std::move(inner))
         , m_owner(owner)
         , m_path(std::move(path))
+        , m_held(owner.openFiles)
     {
     }
 
@@ -32,6 +33,7 @@ public:
         if (!m_inner)
             return;
         auto inner = std::move(m_inner);
+        m_held.release();
         m_owner.check(Op::Close, m_path);
         inner->close();
     }
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<InputFile> m_inner;
     FaultyFileSystem& m_owner;
     std::string m_path;
+    OpenFiles::Held m_held;
 };
 
 class FaultyOutputFile final : public OutputFile {
@@ -48,6 +51,7 @@ public:
         : m_inner(std::move(inner))
         , m_owner(owner)
         , m_path(std::move(path))
+        , m_held(owner.openFiles)
     {
     }
 
@@ -81,6 +85,7 @@ public:
         if (!m_inner)
             return;
         auto inner = std::move(m_inner);
+        m_held.release();
         m_owner.check(Op::Close, m_path);
         inner->close();
     }
@@ -89,6 +94,7 @@ private:
     std::unique_ptr<OutputFile> m_inner;
     FaultyFileSystem& m_owner;
     std::string m_path;
+    OpenFiles::Held m_held;
 };
 
 class FaultyFolderHandle final : public FolderHandle {
@@ -97,6 +103,7 @@ public:
         : m_inner(std::move(inner))
         , m_owner(owner)
         , m_path(std::move(path))
+        , m_held(owner.openFiles)
     {
     }
 
@@ -110,6 +117,7 @@ private:
     std::unique_ptr<FolderHandle> m_inner;
     FaultyFileSystem& m_owner;
     std::string m_path;
+    OpenFiles::Held m_held;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 // product's code sees only a FileSystem.
 
 #include "FileSystemWrapper.h"
+#include "OpenFiles.h"
 
 #include <mutex>
 #include <string>
@@ -86,6 +87,9 @@ public:
     // Throws the planned IoError when this operation, on this path, is the one
     // to fail.
     void check(Op op, const std::string& path);
+
+    // The files and folders opened through this layer and not closed yet.
+    OpenFiles openFiles;
 
 private:
     unsigned m_readsInFlight = 1;

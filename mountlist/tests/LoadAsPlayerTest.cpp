@@ -51,8 +51,7 @@ TEST(Load, StoppedLoadAsThePlayer)
             } catch (const IoError& error) {
                 code = error.code();
             }
-            if (loaded.PodListRead)
-                SaveMountList(loaded.List, fs);
+            SaveMountList(loaded, fs);
             return code;
         });
         EXPECT_EQ(code, c.expectedCode);

@@ -1,4 +1,5 @@
 #include "fixtures/Fixtures.h"
+#include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/NativeFileSystem.h"
@@ -12,9 +13,10 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakeArchive;
 using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
+using fixtures::Row;
+using fixtures::RowsOf;
 using fixtures::TempFolder;
 using testing::CountingFileSystem;
 
@@ -34,41 +36,20 @@ TEST(Load, PodIniMustBeAFile)
 TEST(Load, BuildsTheWholeTable)
 {
     TempFolder folder;
-    folder.write("pod.ini", MakePodList("4", {"dunes.pod", "MUSIC.POD", "lost.pod", "short.pod"}));
-    folder.write("dunes.pod", MakeTrackArchive("Dune Sea"));
-    folder.write("short.pod", MakeArchive(0, 100, "", 150));
-    folder.write("canyon.pod", MakeTrackArchive("Red Canyon"));
-    folder.write("music.pod", "not an archive at all");
+    fixtures::MakeMixedFolder(folder);
     CurrentFolder inside(folder.path());
     CountingFileSystem fs;
     auto list = LoadMountList(fs);
 
-    const struct {
-        const char* name;
-        bool mounted;
-        const char* trackName;
-        const char* podName;
-    } expected[] = {
-        {"dunes.pod", true, " Dune Sea", "dunes.pod"},
-        {"MUSIC.POD", true, " Required File, Dont Remove!", "MUSIC.POD"},
-        {"lost.pod", true, "lost.pod", ""},
-        {"short.pod", true, " Cant read track name", "short.pod"},
-        {"canyon.pod", false, " Red Canyon", "canyon.pod"},
-    };
-    ASSERT_EQ(list.Entries.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const auto& e = list.Entries[i];
-        EXPECT_EQ(e.Name, expected[i].name);
-        EXPECT_EQ(e.Mounted, expected[i].mounted) << e.Name;
-        EXPECT_EQ(e.TrackName, expected[i].trackName) << e.Name;
-        EXPECT_EQ(e.PodName(), expected[i].podName) << e.Name;
-    }
-    EXPECT_EQ(list.MountedCount, 4);
+    EXPECT_EQ(RowsOf(list), fixtures::MixedFolderRows());
+    EXPECT_EQ(list.MountedCount, 5);
     EXPECT_EQ(list.AvailableCount, 1);
-    // The folder is listed once; only the three ordinary archives are opened
-    // besides pod.ini: never the required pod, never the missing one.
+    // The folder is listed once; only the four ordinary archives are opened
+    // besides pod.ini: never the required pod, never the missing one. Each
+    // is closed again.
     EXPECT_EQ(fs.listings, (std::map<std::string, int> {{".", 1}}));
-    EXPECT_EQ(fs.opened, (std::vector<std::string> {"pod.ini", "dunes.pod", "short.pod", "canyon.pod"}));
+    EXPECT_EQ(fs.opened, (std::vector<std::string> {"pod.ini", "a.pod", "b.pod", "short.pod", "c.pod"}));
+    EXPECT_EQ(fs.openFiles.count(), 0);
 }
 
 TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
@@ -92,28 +73,6 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     auto again = LoadMountList(fs);
     EXPECT_EQ(again.MountedCount, static_cast<std::int32_t>(summary.mountedNames - options.missing));
     EXPECT_EQ(again.Entries.size(), summary.files);
-}
-
-struct Row {
-    std::string name;
-    bool mounted;
-    std::string trackName;
-    std::string podName;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r)
-{
-    return out << "{" << r.name << ", " << (r.mounted ? "YES" : "No") << ", \"" << r.trackName << "\", " << r.podName
-               << "}";
-}
-
-std::vector<Row> rowsOf(const MountList& list)
-{
-    std::vector<Row> rows;
-    for (const auto& e : list.Entries)
-        rows.push_back({e.Name, e.Mounted, e.TrackName, e.PodName()});
-    return rows;
 }
 
 // A load stopped by an error: what the window then holds, and what the save
@@ -162,13 +121,12 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
         }
         fs.disarm();
         EXPECT_EQ(loaded.PodListRead, c.podListRead);
-        EXPECT_EQ(rowsOf(loaded.List), c.rows);
+        EXPECT_EQ(RowsOf(loaded.List), c.rows);
         if (c.podListRead) {
             EXPECT_EQ(loaded.List.MountedCount, 3);
             EXPECT_EQ(loaded.List.AvailableCount, 1);
         }
-        if (loaded.PodListRead)
-            SaveMountList(loaded.List, fs);
+        SaveMountList(loaded, fs);
         EXPECT_EQ(folder.read("pod.ini"), c.savedPodIni);
 
         // The load at a later activation replaces the list; it never appends.

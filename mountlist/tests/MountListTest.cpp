@@ -1,4 +1,5 @@
 #include "fixtures/Fixtures.h"
+#include "fixtures/Row.h"
 #include "mountlist/MountList.h"
 #include "mountlist/PosixFileSystem.h"
 
@@ -14,27 +15,9 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
+using fixtures::Row;
+using fixtures::RowsOf;
 using fixtures::TempFolder;
-
-struct Row {
-    std::string mark;
-    std::string trackName;
-    std::string podName;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& row)
-{
-    return out << "{\"" << row.mark << "\", \"" << row.trackName << "\", \"" << row.podName << "\"}";
-}
-
-std::vector<Row> rows(const MountList& list)
-{
-    std::vector<Row> result;
-    for (const auto& e : list.Entries)
-        result.push_back({std::string(MountedMark(e.Mounted)), e.TrackName, e.PodName()});
-    return result;
-}
 
 // A game folder holding these files, with the list built from these names.
 struct Game {
@@ -62,9 +45,14 @@ struct Game {
     }
 };
 
-const std::string Yes(MountedYes);
-const std::string No(MountedNo);
-const std::string Required(RequiredFileText);
+const std::string Required = " Required File, Dont Remove!";
+
+// The mark column's texts, as the table shows them.
+TEST(MountList, MountedMarks)
+{
+    EXPECT_EQ(MountedMark(true), "      YES");
+    EXPECT_EQ(MountedMark(false), "       No");
+}
 
 TEST(MountList, EmptyFolderAndCountZero)
 {
@@ -86,7 +74,8 @@ TEST(MountList, CountersFollowTheCountLineNotTheEntries)
 {
     Game game({"a.pod", "b.pod", "c.pod"});
     auto list = game.build({"a.pod", "b.pod", "c.pod"}, 5);
-    EXPECT_EQ(rows(list), (std::vector<Row> {{Yes, "a.pod", "a.pod"}, {Yes, "b.pod", "b.pod"}, {Yes, "c.pod", "c.pod"}}));
+    EXPECT_EQ(RowsOf(list), (std::vector<Row> {Row::found("a.pod", true, "a.pod"), Row::found("b.pod", true, "b.pod"),
+                                Row::found("c.pod", true, "c.pod")}));
     EXPECT_EQ(list.MountedCount, 5);
     EXPECT_EQ(list.AvailableCount, -2);
     ToggleMounted(list, 0);
@@ -106,25 +95,26 @@ TEST(MountList, FolderMerge)
         std::vector<Row> rows;
     } cases[] = {
         {"duplicates in pod.ini stay, nothing appended", {"a.pod"}, {"a.pod", "a.pod"},
-            {{Yes, "a.pod", "a.pod"}, {Yes, "a.pod", "a.pod"}}},
-        {"pod.ini spelling wins over the folder's", {"a.pod"}, {"A.POD"}, {{Yes, "A.POD", "A.POD"}}},
+            {Row::found("a.pod", true, "a.pod"), Row::found("a.pod", true, "a.pod")}},
+        {"pod.ini spelling wins over the folder's", {"a.pod"}, {"A.POD"}, {Row::found("A.POD", true, "A.POD")}},
         {"appended in case-blind order, other files ignored", {"B.pod", "a.pod", "c.POD", "x.txt", "d.pod.bak"}, {},
-            {{No, "a.pod", "a.pod"}, {No, "B.pod", "B.pod"}, {No, "c.POD", "c.POD"}}},
-        {"folder names equal without case appended once", {"dup.pod", "DUP.POD"}, {}, {{No, "DUP.POD", "DUP.POD"}}},
-        {"required pod from the folder", {"ui.pod"}, {}, {{No, Required, "ui.pod"}}},
-        {"required pod missing but named", {}, {"music.pod"}, {{Yes, Required, "music.pod"}}},
-        {"missing ordinary pod", {}, {"gone.pod"}, {{Yes, "gone.pod", ""}}},
+            {Row::found("a.pod", false, "a.pod"), Row::found("B.pod", false, "B.pod"),
+                Row::found("c.POD", false, "c.POD")}},
+        {"folder names equal without case appended once", {"dup.pod", "DUP.POD"}, {}, {Row::found("DUP.POD", false, "DUP.POD")}},
+        {"required pod from the folder", {"ui.pod"}, {}, {Row::found("ui.pod", false, Required)}},
+        {"required pod missing but named", {}, {"music.pod"}, {Row::found("music.pod", true, Required)}},
+        {"missing ordinary pod", {}, {"gone.pod"}, {Row::notFound("gone.pod", true)}},
         {"names are not case-folded beyond a to z", {"\xe9t\xe9.pod"}, {"\xc9T\xc9.POD"},
-            {{Yes, "\xc9T\xc9.POD", ""}, {No, "\xe9t\xe9.pod", "\xe9t\xe9.pod"}}},
-        {"a pod.ini name found in another letter case", {"track.pod"}, {"TRACK.POD"}, {{Yes, "TRACK.POD", "TRACK.POD"}}},
-        {"one name covers every archive equal to it", {"DUP.POD", "dup.pod"}, {"Dup.pod"}, {{Yes, "Dup.pod", "Dup.pod"}}},
+            {Row::notFound("\xc9T\xc9.POD", true), Row::found("\xe9t\xe9.pod", false, "\xe9t\xe9.pod")}},
+        {"a pod.ini name found in another letter case", {"track.pod"}, {"TRACK.POD"}, {Row::found("TRACK.POD", true, "TRACK.POD")}},
+        {"one name covers every archive equal to it", {"DUP.POD", "dup.pod"}, {"Dup.pod"}, {Row::found("Dup.pod", true, "Dup.pod")}},
         {"names equal without case each keep their own spelling", {"dup.pod"}, {"DUP.POD", "dup.pod"},
-            {{Yes, "DUP.POD", "DUP.POD"}, {Yes, "dup.pod", "dup.pod"}}},
+            {Row::found("DUP.POD", true, "DUP.POD"), Row::found("dup.pod", true, "dup.pod")}},
     };
     for (const auto& c : cases) {
         Game game(c.files);
         auto list = game.build(c.names, static_cast<std::int32_t>(c.names.size()));
-        EXPECT_EQ(rows(list), c.rows) << c.label;
+        EXPECT_EQ(RowsOf(list), c.rows) << c.label;
         EXPECT_EQ(list.AvailableCount, static_cast<std::int32_t>(c.rows.size() - c.names.size())) << c.label;
     }
 }
@@ -160,12 +150,12 @@ TEST(MountList, OnlyRegularVisibleFilesAreListed)
         ::close(s);
     }
     auto list = game.build({".hidden.pod", "fifo.pod"}, 2);
-    EXPECT_EQ(rows(list), (std::vector<Row> {
-                              {Yes, ".hidden.pod", ".hidden.pod"}, // named, so found though hidden
-                              {Yes, "fifo.pod", ""}, // named, but not a file
-                              {No, "link.pod", "link.pod"},
-                              {No, "named-hidden.pod", "named-hidden.pod"},
-                              {No, "real.pod", "real.pod"},
+    EXPECT_EQ(RowsOf(list), (std::vector<Row> {
+                              Row::found(".hidden.pod", true, ".hidden.pod"), // named, so found though hidden
+                              Row::notFound("fifo.pod", true), // named, but not a file
+                              Row::found("link.pod", false, "link.pod"),
+                              Row::found("named-hidden.pod", false, "named-hidden.pod"),
+                              Row::found("real.pod", false, "real.pod"),
                           }));
 }
 
@@ -176,19 +166,19 @@ TEST(MountList, ANameMatchingAFolderAndAnArchiveCoversTheArchive)
     Game game({"x.pod", "y.pod"});
     std::filesystem::create_directory(game.folder.path() / "X.POD");
     auto list = game.build({"x.pod"}, 1);
-    EXPECT_EQ(rows(list), (std::vector<Row> {{Yes, "x.pod", "x.pod"}, {No, "y.pod", "y.pod"}}));
+    EXPECT_EQ(RowsOf(list), (std::vector<Row> {Row::found("x.pod", true, "x.pod"), Row::found("y.pod", false, "y.pod")}));
 }
 
 TEST(MountList, ToggleTwiceRestores)
 {
     Game game({"a.pod", "b.pod"});
     auto list = game.build({"a.pod"}, 1);
-    const auto before = rows(list);
+    const auto before = RowsOf(list);
     for (std::ptrdiff_t i : {0, 1}) {
         ToggleMounted(list, i);
-        EXPECT_NE(rows(list), before);
+        EXPECT_NE(RowsOf(list), before);
         ToggleMounted(list, i);
-        EXPECT_EQ(rows(list), before);
+        EXPECT_EQ(RowsOf(list), before);
         EXPECT_EQ(list.MountedCount, 1);
         EXPECT_EQ(list.AvailableCount, 1);
     }

@@ -3,6 +3,7 @@
 // error and the same list, whichever archive fails, whichever of its
 // operations, and whatever order the archives finish in.
 #include "fixtures/Fixtures.h"
+#include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/NativeFileSystem.h"
@@ -22,44 +23,23 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
+using fixtures::Row;
+using fixtures::RowsOf;
 using fixtures::TempFolder;
 using testing::FaultPlan;
 using testing::FaultyFileSystem;
 using testing::Op;
 
-struct Row {
-    std::string name;
-    std::string trackName;
-    std::string podName;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r)
-{
-    return out << "{" << r.name << ", \"" << r.trackName << "\", " << r.podName << "}";
-}
-
-std::vector<Row> rowsOf(const MountList& list)
-{
-    std::vector<Row> rows;
-    for (const auto& e : list.Entries)
-        rows.push_back({e.Name, e.TrackName, e.PodName()});
-    return rows;
-}
-
-// Every kind of entry: an archive under another spelling than pod.ini's, a
-// missing one, a required pod, an unreadable one, and archives appended from
-// the folder. Seven archives are probed, in this order, under these paths.
+// Every kind of entry (fixtures::MakeMixedFolder) and three more archives
+// appended from the folder. Seven archives are probed, in this order, under
+// these paths.
 const std::vector<std::string> Probed = {"a.pod", "b.pod", "short.pod", "c.pod", "d.pod", "e.pod", "f.pod"};
 
 void makeGame(const TempFolder& folder)
 {
-    folder.write("pod.ini", MakePodList("5", {"a.pod", "B.POD", "gone.pod", "music.pod", "short.pod"}));
-    folder.write("music.pod", "required, never probed");
-    folder.write("short.pod", std::string(150, 'x'));
-    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+    fixtures::MakeMixedFolder(folder);
+    for (const char* name : {"d", "e", "f"})
         folder.write(std::string(name) + ".pod", MakeTrackArchive(std::string("Track ") + name));
 }
 
@@ -72,7 +52,7 @@ std::vector<Row> stoppedAt(const std::vector<Row>& complete, const std::string& 
     bool reached = false;
     for (Row& row : rows) {
         reached = reached || row.podName == failed || (failed == "b.pod" && row.name == "B.POD");
-        if (reached && row.podName != "" && row.name != "music.pod")
+        if (reached && row.podName != "" && !IsRequiredPod(row.name))
             row.trackName = row.name;
     }
     return rows;
@@ -92,7 +72,7 @@ Outcome load(FileSystem& fs)
     } catch (const IoError& error) {
         outcome.code = error.code();
     }
-    outcome.rows = rowsOf(loaded.List);
+    outcome.rows = RowsOf(loaded.List);
     return outcome;
 }
 
@@ -105,9 +85,8 @@ TEST(ProbePass, SameFirstFailureAsOneAtATimeForEveryArchiveAndOperation)
     FaultyFileSystem fs(real);
     const std::vector<Row> complete = load(fs).rows;
     ASSERT_EQ(complete.size(), 9u);
-    EXPECT_EQ(complete[0].trackName, " Track a");
-    EXPECT_EQ(complete[1], (Row {"B.POD", " Track b", "B.POD"}));
-    EXPECT_EQ(complete[4].trackName, " Cant read track name");
+    EXPECT_EQ(std::vector<Row>(complete.begin(), complete.begin() + 6), fixtures::MixedFolderRows());
+    EXPECT_EQ(complete[8], Row::found("f.pod", false, " Track f"));
 
     int failures = 0;
     for (const std::string& archive : Probed) {
@@ -123,11 +102,14 @@ TEST(ProbePass, SameFirstFailureAsOneAtATimeForEveryArchiveAndOperation)
             const Outcome oneAtATime = load(fs);
             const bool failed = !fs.failedOps().empty();
             fs.disarm();
+            EXPECT_EQ(fs.openFiles.count(), 0) << "an archive was left open";
 
+            // A failure in one thread while others hold their archives open.
             fs.allowReadsInFlight(4);
             fs.arm(plan);
             const Outcome inFlight = load(fs);
             fs.disarm();
+            EXPECT_EQ(fs.openFiles.count(), 0) << "an archive was left open with 4 in flight";
 
             if (!failed) {
                 EXPECT_EQ(oneAtATime.code, 0);
@@ -143,8 +125,8 @@ TEST(ProbePass, SameFirstFailureAsOneAtATimeForEveryArchiveAndOperation)
         }
     }
     // An open, three reads and a close for each archive; the unreadable one
-    // is given up after its first read.
-    EXPECT_EQ(failures, 6 * 5 + 3);
+    // is given up after its second read, the text position's.
+    EXPECT_EQ(failures, 6 * 5 + 4);
 }
 
 // The real file layer, with archives that fail at their open, and archives

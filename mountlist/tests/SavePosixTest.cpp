@@ -12,9 +12,8 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
+using fixtures::OldList;
 using fixtures::TempFolder;
-
-const std::string OldList = "2\r\nold1.pod\r\nold2.pod\r\n";
 
 mode_t modeOf(const std::filesystem::path& path)
 {

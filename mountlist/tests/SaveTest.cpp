@@ -13,9 +13,8 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
+using fixtures::OldList;
 using fixtures::TempFolder;
-
-const std::string OldList = "2\r\nold1.pod\r\nold2.pod\r\n";
 
 int saveError(NativeFileSystem& fs, const std::vector<std::string>& names)
 {
@@ -98,6 +97,7 @@ TEST(Save, FailureAfterTheTemporaryFileWasOpenedKeepsTheOldList)
     EXPECT_EQ(code, IoCode::DiskFull);
     EXPECT_EQ(IoError(code).message(), "Disk full");
     EXPECT_EQ(fs.failedOps(), std::vector<testing::Op> {testing::Op::Write}) << "the temporary file was never written";
+    EXPECT_EQ(fs.openFiles.count(), 0) << "the temporary file was left open";
     EXPECT_EQ(folder.read("pod.ini"), OldList);
     EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
 }

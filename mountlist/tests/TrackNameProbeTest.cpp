@@ -33,6 +33,7 @@ std::optional<std::string> probeBytes(const std::string& bytes)
     }
     EXPECT_LE(total, ProbeMaxBytesRead);
     EXPECT_EQ(fs.closes, 1);
+    EXPECT_EQ(fs.openFiles.count(), 0);
     if (result) {
         EXPECT_GE(result->size(), 1u);
         EXPECT_LE(result->size(), 20u);
@@ -107,9 +108,10 @@ TEST(ProbeTrackName, SizeBoundaries)
 TEST(ProbeTrackName, RecordCountMovesThePositionField)
 {
     for (std::uint32_t count : {0u, 1u, 2u, 255u, 256u, 65535u}) {
-        const std::uint64_t field = 40 * (count + 2);
+        const std::uint64_t field = fixtures::PositionFieldAt(count);
         const auto textPosition = static_cast<std::uint32_t>(field + 4);
-        auto bytes = MakeArchive(static_cast<std::uint16_t>(count), textPosition, "I\r\nJ\r\nFound\r\n", textPosition + 201);
+        auto bytes = MakeArchive(static_cast<std::uint16_t>(count), textPosition, "I\r\nJ\r\nFound\r\n",
+            textPosition + fixtures::TextTailBytes + 1);
         EXPECT_EQ(probeBytes(bytes).value_or("<failure>"), " Found") << "record count " << count;
         // One byte short of the position field.
         EXPECT_FALSE(probeBytes(bytes.substr(0, field + 3))) << "record count " << count;

@@ -1,6 +1,7 @@
 // The Windows file layer on a real disk (under Wine in CI): share modes,
-// attributes, ANSI names and a real full disk. The core's own tests run on
-// this layer too; these are the things only Windows has.
+// attributes and ANSI names. The core's own tests run on this layer too, the
+// real full disk among them (tests/reliability/FullDiskTest.cpp); these are
+// the things only Windows has.
 
 #include "IoErrorCode.h"
 #include "fixtures/Fixtures.h"
@@ -32,12 +33,11 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
+using fixtures::OldList;
 using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
 using fixtures::TempFolder;
 using testing::IoErrorCode;
-
-const std::string OldList = "2\r\nold1.pod\r\nold2.pod\r\n";
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
@@ -456,83 +456,6 @@ TEST(Win32FileSystem, FilePositionsAndRoom)
     unsigned char beyond[2];
     EXPECT_EQ(IoErrorCode([&] { in->readAt(3, beyond); }), IoCode::ReadBeyondEnd);
     in->close();
-}
-
-// A real full disk: a 256 KB tmpfs that scripts/test-windows mounts and
-// names in TAMSEL_FULL_DISK_FOLDER, seen by Wine through its Z: drive.
-class FullDisk : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* folder = std::getenv("TAMSEL_FULL_DISK_FOLDER");
-        if (!folder || !*folder)
-            GTEST_SKIP() << "no small disk to fill: TAMSEL_FULL_DISK_FOLDER is not set (scripts/test-windows sets "
-                            "it when it may mount a tmpfs)";
-        m_disk = folder;
-        ASSERT_TRUE(std::filesystem::is_directory(m_disk)) << folder;
-        std::filesystem::remove_all(m_disk / "game");
-        std::filesystem::create_directory(m_disk / "game");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!m_disk.empty())
-            std::filesystem::remove_all(m_disk / "game", ec);
-    }
-
-    // Fills the disk with one file until a write is refused as a full disk,
-    // then frees `keep` bytes, so that a small file still fits.
-    void fillUpTo(const std::filesystem::path& filler, LONGLONG keep)
-    {
-        const HANDLE file = ::CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        const HeldFile closer(file);
-        const std::string block(4096, 'f');
-        LONGLONG written = 0;
-        for (;;) {
-            DWORD n = 0;
-            if (!::WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &n, nullptr) || n == 0) {
-                const DWORD error = ::GetLastError();
-                ASSERT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << "error " << error;
-                break;
-            }
-            written += n;
-        }
-        LARGE_INTEGER end;
-        end.QuadPart = written > keep ? written - keep : 0;
-        ASSERT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(::SetEndOfFile(file));
-    }
-
-    std::filesystem::path m_disk;
-};
-
-TEST_F(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
-{
-    const auto game = m_disk / "game";
-    const std::string oldList = FormatPodList({"a.pod", "b.pod"});
-    std::ofstream(game / "pod.ini", std::ios::binary) << oldList;
-    fillUpTo(m_disk / "filler", 16 * 1024);
-    const auto before = reliability::Snapshot(game);
-
-    // 2000 names of 40 bytes: about 84 KB, far more than the 16 KB left.
-    std::vector<std::string> names;
-    for (int i = 0; i < 2000; ++i)
-        names.push_back("a-rather-long-archive-name-number-" + std::to_string(100000 + i) + ".pod");
-
-    CurrentFolder inside(game);
-    Win32FileSystem fs;
-    EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", names); }), IoCode::DiskFull);
-    EXPECT_EQ(reliability::Snapshot(game), before) << "pod.ini changed or the temporary file stayed";
-    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, (std::vector<std::string> {"a.pod", "b.pod"}));
-
-    // A list that fits still saves on the nearly full disk, and the large
-    // one once there is room.
-    WritePodList(fs, "pod.ini", {"c.pod"});
-    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, std::vector<std::string> {"c.pod"});
-    std::filesystem::remove(m_disk / "filler");
-    WritePodList(fs, "pod.ini", names);
-    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, names);
 }
 
 } // namespace

@@ -19,10 +19,10 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
+using fixtures::OldList;
 using fixtures::TempFolder;
 using testing::RecordedCalls;
 
-const std::string OldList = "2\r\nold1.pod\r\nold2.pod\r\n";
 const std::string NewList = "1\r\na.pod\r\n";
 const std::string Temporary = ".pod.ini.tamsel-save";
 

@@ -5,10 +5,13 @@
 // rename failed, the complete new one), no temporary file is left unless the
 // clean-up itself failed, the error names the right cause, and the next save
 // works. A failed load changes nothing on disk and leaves the list within
-// what a save may safely write.
+// what a save may safely write. After every failure, wherever in the save or
+// the load it comes, no file or folder is still open: on Windows a handle
+// left on pod.ini would lock the player's file.
 
 #include "FolderSnapshot.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/NativeFileSystem.h"
@@ -29,6 +32,7 @@ namespace {
 using fixtures::CurrentFolder;
 using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
+using fixtures::RowsOf;
 using fixtures::TempFolder;
 using reliability::Snapshot;
 using testing::FaultyFileSystem;
@@ -149,6 +153,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     }
                     const std::vector<Op> failed = fs.failedOps();
                     fs.disarm();
+                    EXPECT_EQ(fs.openFiles.count(), 0) << "the save left a file open (step " << step << ")";
 
                     if (failed.empty()) {
                         // The save needs fewer operations than step: done.
@@ -192,6 +197,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     EXPECT_EQ(after, before) << "pod.ini changed or a file was left behind";
 
                     SaveMountList(list.List, fs, list.PodListPath);
+                    EXPECT_EQ(fs.openFiles.count(), 0) << "the following save left a file open";
                     EXPECT_EQ(folder.read(listFile), NewList);
                     after = Snapshot(folder.path());
                     after[listFile] = before.at(listFile);
@@ -226,23 +232,19 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
     } catch (const IoError& error) {
         EXPECT_EQ(error.message(), "Disk full");
     }
+    EXPECT_EQ(fs.openFiles.count(), 0) << "the failed save left a file open";
     const MountList reloaded = LoadMountList(fs);
     fs.disarm();
+    EXPECT_EQ(fs.openFiles.count(), 0) << "the load left a file open";
     ASSERT_EQ(reloaded.Entries.size(), 3u);
     EXPECT_TRUE(reloaded.Entries[0].Mounted && reloaded.Entries[1].Mounted && !reloaded.Entries[2].Mounted);
     EXPECT_EQ(reloaded.Entries[0].TrackName, " Alpha");
     EXPECT_EQ(folder.entries(), (std::vector<std::string> {"a.pod", "b.pod", "c.pod", "pod.ini"}));
 }
 
-bool sameEntry(const PodEntry& x, const PodEntry& y)
-{
-    return x.Name == y.Name && x.TrackName == y.TrackName && x.Mounted == y.Mounted && x.HasPodName == y.HasPodName;
-}
-
 bool sameList(const MountList& a, const MountList& b)
 {
-    return a.MountedCount == b.MountedCount && a.AvailableCount == b.AvailableCount
-        && std::equal(a.Entries.begin(), a.Entries.end(), b.Entries.begin(), b.Entries.end(), sameEntry);
+    return a.MountedCount == b.MountedCount && a.AvailableCount == b.AvailableCount && RowsOf(a) == RowsOf(b);
 }
 
 // A load stopped in the probe pass: the whole list of the merge, nothing
@@ -271,16 +273,14 @@ bool sameList(const MountList& a, const MountList& b)
 }
 
 // The load: pod.ini's open, reads and close, the folder listing, and each
-// archive's open, size, reads and close. The folder has a name in other
-// letter case, a missing archive, a required pod and an unreadable archive,
-// so every path of the load is taken.
+// archive's open, size, reads and close. The folder has every kind of entry
+// (a name in other letter case, a missing archive, a required pod, an
+// unreadable archive, one in the folder only), so every path of the load is
+// taken.
 TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
 {
     TempFolder folder;
-    folder.write("pod.ini", MakePodList("4", {"a.pod", "B.POD", "gone.pod", "music.pod"}));
-    addArchives(folder);
-    folder.write("music.pod", "required, never probed");
-    folder.write("short.pod", std::string(150, 'x'));
+    fixtures::MakeMixedFolder(folder);
     CurrentFolder inside(folder.path());
     NativeFileSystem real;
     FaultyFileSystem fs(real);
@@ -312,6 +312,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
                 }
                 const std::vector<Op> failed = fs.failedOps();
                 fs.disarm();
+                EXPECT_EQ(fs.openFiles.count(), 0) << "the load left a file open (step " << step << ")";
                 if (failed.empty()) {
                     EXPECT_EQ(code, 0);
                     EXPECT_TRUE(shown.PodListRead);
@@ -327,7 +328,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
                     EXPECT_EQ(failed.front(), Op::ListFolder) << "an injected failure was swallowed";
                     EXPECT_EQ(e.code, IoCode::AccessDenied) << "an injected failure was swallowed";
                     EXPECT_TRUE(shown.PodListRead);
-                    EXPECT_EQ(shown.List.Entries.size(), 4u);
+                    EXPECT_EQ(shown.List.Entries.size(), 5u);
                     continue;
                 }
                 EXPECT_EQ(code, e.code);

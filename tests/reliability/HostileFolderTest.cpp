@@ -6,6 +6,7 @@
 
 #include "FolderSnapshot.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/MountList.h"
@@ -33,6 +34,8 @@ using fixtures::CurrentFolder;
 using fixtures::MakeArchive;
 using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
+using fixtures::Row;
+using fixtures::RowsOf;
 using fixtures::TempFolder;
 namespace fs = std::filesystem;
 
@@ -48,15 +51,6 @@ struct Game {
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         EXPECT_TRUE(file.good()) << name;
     }
-};
-
-// What a row of the table must show: its name, its mark, its track-name
-// column and whether its pod-name column is filled (the file was found).
-struct Row {
-    std::string name;
-    bool mounted;
-    std::string trackName; // "" when the row shows no file: then it is the name
-    bool found;
 };
 
 struct Case {
@@ -130,14 +124,14 @@ std::vector<Case> cases()
             f.write("pod.ini", "");
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
-        std::vector<Row> {{"a.pod", false, " Alpha", true}}});
+        std::vector<Row> {Row::found("a.pod", false, " Alpha")}});
 
     table.push_back({"pod.ini is one line of 1 MB, many times the read buffer",
         [](const Game& f) {
             f.write("pod.ini", "7" + std::string(1u << 20, 'x'));
             f.write("a.pod", MakeTrackArchive("Alpha"));
         },
-        std::vector<Row> {{"a.pod", false, " Alpha", true}},
+        std::vector<Row> {Row::found("a.pod", false, " Alpha")},
         [](const MountList& list) { EXPECT_EQ(list.MountedCount, 7); }});
 
     table.push_back({"pod.ini holds one name of 1 MB",
@@ -186,13 +180,13 @@ std::vector<Case> cases()
             f.write("caf\xE9.pod", MakeTrackArchive("Caf\xE9"));
         },
         std::vector<Row> {
-            {"\xC4rger.pod", true, " Tr\xE4nen \xFF\x80", true},
+            Row::found("\xC4rger.pod", true, " Tr\xE4nen \xFF\x80"),
 #ifdef _WIN32
-            {"\xE4rger.pod", true, " Tr\xE4nen \xFF\x80", true},
+            Row::found("\xE4rger.pod", true, " Tr\xE4nen \xFF\x80"),
 #else
-            {"\xE4rger.pod", true, "", false},
+            Row::notFound("\xE4rger.pod", true),
 #endif
-            {"CAF\xE9.POD", true, " Caf\xE9", true},
+            Row::found("CAF\xE9.POD", true, " Caf\xE9"),
         }});
 
     // The game folder is game/; outside.pod lies beside it.
@@ -206,14 +200,14 @@ std::vector<Case> cases()
             f.write("../outside.pod", MakeTrackArchive("Outside"));
         },
         std::vector<Row> {
-            {"sub\\d.pod", true, " Deep", true},
-            {"SUB/D.POD", true, " Deep", true},
-            {"sub\\..\\sub\\d.pod", true, " Deep", true},
-            {"..\\outside.pod", true, " Outside", true},
-            {"\\", true, "", false},
-            {"/", true, "", false},
-            {"d.pod\\x", true, "", false},
-            {"sub\\\\d.pod", true, " Deep", true},
+            Row::found("sub\\d.pod", true, " Deep"),
+            Row::found("SUB/D.POD", true, " Deep"),
+            Row::found("sub\\..\\sub\\d.pod", true, " Deep"),
+            Row::found("..\\outside.pod", true, " Outside"),
+            Row::notFound("\\", true),
+            Row::notFound("/", true),
+            Row::notFound("d.pod\\x", true),
+            Row::found("sub\\\\d.pod", true, " Deep"),
         }});
 
     table.push_back({"names longer than the file system allows",
@@ -244,8 +238,8 @@ std::vector<Case> cases()
         [] {
             std::vector<Row> rows;
             for (std::size_t length : CutLengths) {
-                const bool readable = length >= 124 && length > CutTextPosition + 200;
-                rows.push_back({cutName(length), false, readable ? " Cut" : " Cant read track name", true});
+                const bool readable = fixtures::ProbeCanRead(length, 1, CutTextPosition);
+                rows.push_back(Row::found(cutName(length), false, readable ? " Cut" : " Cant read track name"));
             }
             return rows;
         }()});
@@ -265,14 +259,14 @@ std::vector<Case> cases()
             fs::create_symlink("real.pod", f.path() / "link.pod");
         },
         std::vector<Row> {
-            {"folder.pod", true, "", false},
-            {"fifo.pod", true, "", false},
-            {"sock.pod", true, "", false},
-            {"dangling.pod", true, "", false},
-            {"loop.pod", true, "", false},
-            {"tofifo.pod", true, "", false},
-            {"link.pod", false, " Real", true},
-            {"real.pod", false, " Real", true},
+            Row::notFound("folder.pod", true),
+            Row::notFound("fifo.pod", true),
+            Row::notFound("sock.pod", true),
+            Row::notFound("dangling.pod", true),
+            Row::notFound("loop.pod", true),
+            Row::notFound("tofifo.pod", true),
+            Row::found("link.pod", false, " Real"),
+            Row::found("real.pod", false, " Real"),
         }});
 #endif
 
@@ -332,19 +326,6 @@ private:
     std::function<void()> m_afterListing;
 };
 
-void expectRows(const MountList& list, const std::vector<Row>& rows)
-{
-    ASSERT_EQ(list.Entries.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& entry = list.Entries[i];
-        const auto& row = rows[i];
-        EXPECT_EQ(entry.Name, row.name) << "row " << i;
-        EXPECT_EQ(entry.Mounted, row.mounted) << row.name;
-        EXPECT_EQ(entry.TrackName, row.found ? row.trackName : row.name) << row.name;
-        EXPECT_EQ(entry.PodName(), row.found ? row.name : "") << row.name;
-    }
-}
-
 class HostileFolder : public ::testing::TestWithParam<Case> {
 };
 
@@ -368,8 +349,9 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
         try {
             const MountList list = LoadMountList(fileSystem);
             EXPECT_EQ(c.stopsWith, "") << "the load did not stop";
-            if (c.rows)
-                expectRows(list, *c.rows);
+            if (c.rows) {
+                EXPECT_EQ(RowsOf(list), *c.rows);
+            }
             if (c.check)
                 c.check(list);
         } catch (const IoError& error) {
