@@ -4,6 +4,7 @@
 // paint that fails.
 
 #include "../GridInputCases.h"
+#include "../KeyRecorder.h"
 #include "Win32TestSupport.h"
 
 #include "ui/Application.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +43,13 @@ WPARAM virtualKey(ui::Key key)
     case ui::Key::PageDown: return VK_NEXT;
     case ui::Key::Home: return VK_HOME;
     case ui::Key::End: return VK_END;
+    case ui::Key::Enter: return VK_RETURN;
+    case ui::Key::Space: return VK_SPACE;
+    case ui::Key::F2: return VK_F2;
+    case ui::Key::Insert: return VK_INSERT;
+    case ui::Key::Delete: return VK_DELETE;
+    case ui::Key::Plus: return VK_ADD;
+    case ui::Key::Minus: return VK_SUBTRACT;
     case ui::Key::Other: break;
     }
     return VK_F24;
@@ -143,6 +152,60 @@ TEST(Win32Grid, EveryCaseOfTheTable)
         EXPECT_EQ(IsWindowVisible(scene.bar()) != FALSE, scene.grid.scrollBarShown());
     });
     EXPECT_TRUE(watcher.seen().empty());
+}
+
+// Virtual keys as the layer's, with the modifiers held: the keys that toggle
+// or edit rows in other programs' tables reach the element with the focus by
+// their own names, from the main keyboard and the keypad; a key the layer
+// does not answer reaches no element.
+TEST(Win32Grid, KeysAsTheElementsGetThem)
+{
+    using ui::Key;
+    using ui::ShiftState;
+    const struct {
+        const char* name;
+        WPARAM key;
+        int held; // a virtual key held down, or 0
+        std::optional<Key> expected;
+        ShiftState shift = ShiftState::None;
+    } cases[] = {
+        {"Enter", VK_RETURN, 0, Key::Enter},
+        {"Space", VK_SPACE, 0, Key::Space},
+        {"F2", VK_F2, 0, Key::F2},
+        {"Insert", VK_INSERT, 0, Key::Insert},
+        {"Delete", VK_DELETE, 0, Key::Delete},
+        {"keypad +", VK_ADD, 0, Key::Plus},
+        {"the main keyboard's +", VK_OEM_PLUS, 0, Key::Plus},
+        {"keypad -", VK_SUBTRACT, 0, Key::Minus},
+        {"the main keyboard's -", VK_OEM_MINUS, 0, Key::Minus},
+        {"Shift Enter", VK_RETURN, VK_SHIFT, Key::Enter, ShiftState::Shift},
+        {"Control Space", VK_SPACE, VK_CONTROL, Key::Space, ShiftState::Control},
+        {"a letter", 'A', 0, std::nullopt},
+        {"Escape", VK_ESCAPE, 0, std::nullopt},
+        {"F3", VK_F3, 0, std::nullopt},
+        {"the keypad's *", VK_MULTIPLY, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Application app;
+        auto& form = app.createForm<ui::Form>(uitest::GridFormSize, ui::Form::Visibility::Shown);
+        auto& recorder = form.add<uitest::KeyRecorder>();
+        form.setFocus(recorder);
+        {
+            std::optional<uitest::HeldKey> held;
+            if (c.held)
+                held.emplace(c.held);
+            pressKey(ui::win32::window(form), c.key);
+        }
+        uitest::pumpMessages();
+        if (!c.expected) {
+            EXPECT_TRUE(recorder.presses.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.presses.size(), 1u);
+        EXPECT_EQ(recorder.presses[0].key, *c.expected);
+        EXPECT_EQ(recorder.presses[0].shift, c.shift);
+    }
 }
 
 // The system's own control, of its width at the right edge of the grid's
