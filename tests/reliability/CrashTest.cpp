@@ -12,9 +12,13 @@
 // so the promise is what a start of the game or of the program reads, not
 // the bytes. That promise holds for a killed process; a power cut in the
 // middle of writing in place is beyond what any save without a new file can
-// guard against, and is not tried. The folder that refuses the player new
-// files is made with POSIX modes and another user, so the way in place is
-// tried on POSIX only.
+// guard against, and is not tried. Each platform takes the way in place as
+// the program meets it there: on POSIX the player's pod.ini in a folder that
+// refuses them new files, made with modes and another user; on Windows
+// another program reading pod.ini, which Windows will not rename over, so
+// that every save there first writes its temporary file, is refused the
+// rename, removes the file and writes in place, and a kill may leave that
+// one temporary file too.
 //
 // TAMSEL_CRASH_SEED picks the seed (printed on every run) and
 // TAMSEL_CRASH_KILLS the number of kills of each way. The moments come from
@@ -38,7 +42,12 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -49,11 +58,15 @@ using reliability::ListNumber;
 using reliability::RunAs;
 
 // Every kill starts a child: a fork on POSIX, a whole program on Windows,
-// which costs far more there, and more again under Wine.
+// which costs far more there, and more again under Wine. Fewer in place on
+// Windows: a kill there costs as much, and each save tries the new file
+// before it writes in place, so fewer kills still land on every step.
 #ifdef _WIN32
 constexpr long DefaultKills = 200;
+constexpr long DefaultKillsInPlace = 100;
 #else
 constexpr long DefaultKills = 1000;
+constexpr long DefaultKillsInPlace = 1000;
 #endif
 
 long envNumber(const char* name, long fallback)
@@ -62,12 +75,17 @@ long envNumber(const char* name, long fallback)
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
+// Whether a killed save may leave its temporary file beside pod.ini: always
+// where it saves by a new file, and in place where the rename was refused.
+enum class TemporaryFile { NeverMade, MayStay };
+
 // folder holds pod.ini with list 0 and is set up for the way under test.
-void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::ReplaceMethod method, RunAs runAs)
+void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::ReplaceMethod method, RunAs runAs,
+    TemporaryFile temporary)
 {
     const bool inPlace = method == mountlist::ReplaceMethod::InPlace;
     const unsigned seed = static_cast<unsigned>(envNumber("TAMSEL_CRASH_SEED", std::random_device {}()));
-    const long kills = envNumber("TAMSEL_CRASH_KILLS", DefaultKills);
+    const long kills = envNumber("TAMSEL_CRASH_KILLS", inPlace ? DefaultKillsInPlace : DefaultKills);
     std::cout << "crash test" << (inPlace ? " (in place)" : "") << ": seed " << seed << " (rerun with TAMSEL_CRASH_SEED=" << seed << "), " << kills
               << " kills\n";
     ::testing::Test::RecordProperty("seed", std::to_string(seed));
@@ -122,7 +140,8 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
 
         const auto entries = folder.entries();
         ASSERT_TRUE(entries == std::vector<std::string> {"pod.ini"}
-            || (!inPlace && entries == (std::vector<std::string> {".pod.ini.tamsel-save", "pod.ini"})))
+            || (temporary == TemporaryFile::MayStay
+                && entries == (std::vector<std::string> {".pod.ini.tamsel-save", "pod.ini"})))
             << "kill " << kill << ": " << entries.size() << " entries";
         strayTemporaryFiles += entries.size() == 2;
         // The next child goes on where this one stopped, so the lists it
@@ -144,18 +163,26 @@ TEST(Crash, KilledSavesNeverLeaveAPartialList)
 {
     fixtures::TempFolder folder;
     folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
-    killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester);
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester, TemporaryFile::MayStay);
 }
 
-#ifndef _WIN32
 TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
 {
-    // The player's pod.ini in a folder that refuses them new files.
     fixtures::TempFolder folder;
     folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
+#ifdef _WIN32
+    // Another program reads pod.ini as the C library opens files: sharing
+    // reading and writing, not deletion.
+    ChildProcess reader("hold_file", nullptr,
+        {(folder.path() / "pod.ini").string(), std::to_string(GENERIC_READ),
+            std::to_string(FILE_SHARE_READ | FILE_SHARE_WRITE)});
+    ASSERT_EQ(reader.readLine(), "held\n");
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Tester, TemporaryFile::MayStay);
+#else
+    // The player's pod.ini in a folder that refuses them new files.
     fixtures::GiveToPlayer(folder.path() / "pod.ini");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player);
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player, TemporaryFile::NeverMade);
     ::chmod(folder.path().c_str(), 0700);
-}
 #endif
+}
