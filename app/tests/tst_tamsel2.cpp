@@ -163,7 +163,7 @@ QString unescaped(const QString& field)
             continue;
         }
         const QChar next = field[++i];
-        text += next == QLatin1Char('n') ? QChar('\n') : next == QLatin1Char('t') ? QChar('\t') : next;
+        text += next == QLatin1Char('n') ? QChar(u'\n') : next == QLatin1Char('t') ? QChar(u'\t') : next;
     }
     return text;
 }
