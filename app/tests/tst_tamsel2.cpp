@@ -9,12 +9,10 @@
 
 #include "fixtures/Fixtures.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStyle>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -264,11 +262,34 @@ class TestTamsel2 : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void missingPodIniStops_data();
     void missingPodIniStops();
     void saveWritesAndEnds_data();
     void saveWritesAndEnds();
+
+private:
+    // How the program's windows look when it is started without arguments.
+    WindowEvent m_plainLook;
 };
+
+// The look without arguments, from a run in a folder without pod.ini: its
+// message box, left to right, in a style other than Fusion, so that an
+// argument "-style Fusion" that reached Qt would show.
+void TestTamsel2::initTestCase()
+{
+    fixtures::TempFolder folder;
+    RunningProgram program(folder);
+    QVERIFY(program.process.waitForStarted());
+    QVERIFY(program.vnc.connect(program.port, 10000));
+    const std::optional<WindowEvent> box = program.waitForShown(isMessageBox);
+    QVERIFY2(box, "no message box came");
+    QVERIFY(program.endWith([&] { program.vnc.key(KeyReturn); }));
+    m_plainLook = *box;
+    QCOMPARE(m_plainLook.direction, QStringLiteral("ltr"));
+    QVERIFY(!m_plainLook.style.isEmpty());
+    QVERIFY(m_plainLook.style.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0);
+}
 
 void TestTamsel2::missingPodIniStops_data()
 {
@@ -323,13 +344,13 @@ void TestTamsel2::saveWritesAndEnds_data()
     // The program takes no command line: Qt's own options change nothing. Had
     // "-platform offscreen" reached Qt, there would be no display to click on;
     // had "-reverse", the windows would be laid out right to left; had
-    // "-style Windows", they would have another style than the usual one
-    // (Fusion, which the option could not be seen to change).
+    // "-style Fusion", they would have another style than the platform's own
+    // (Windows, on Qt's VNC platform; initTestCase checks that they differ).
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no arguments") << QStringList();
     QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
     QTest::newRow("-reverse") << QStringList{"-reverse"};
-    QTest::newRow("-style Windows") << QStringList{"-style", "Windows"};
+    QTest::newRow("-style Fusion") << QStringList{"-style", "Fusion"};
 }
 
 void TestTamsel2::saveWritesAndEnds()
@@ -345,9 +366,8 @@ void TestTamsel2::saveWritesAndEnds()
     QVERIFY(program.vnc.connect(program.port, 10000));
     const std::optional<WindowEvent> main = program.waitForShown(isMainWindow);
     QVERIFY2(main, "the main window was not shown");
-    QCOMPARE(main->direction, QStringLiteral("ltr"));
-    // The style this test's own application got from Qt, with no arguments.
-    QCOMPARE(main->style, QApplication::style()->name());
+    QCOMPARE(main->direction, m_plainLook.direction);
+    QCOMPARE(main->style, m_plainLook.style);
     // The main window is centred: ((1024 - 394) / 2, (768 - 318) / 2) = (315, 225);
     // the save button's middle is at (345, 262) in it.
     QVERIFY(program.endWith([&] { program.vnc.click(315 + 345, 225 + 262); }));
