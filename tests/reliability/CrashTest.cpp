@@ -15,10 +15,9 @@
 // guard against, and is not tried. Each platform takes the way in place as
 // the program meets it there: on POSIX the player's pod.ini in a folder that
 // refuses them new files, made with modes and another user; on Windows
-// another program reading pod.ini, which Windows will not rename over, so
-// that every save there first writes its temporary file, is refused the
-// rename, removes the file and writes in place, and a kill may leave that
-// one temporary file too.
+// another program reading pod.ini without sharing its removal, so that
+// Windows would not rename over it, which the save finds before it writes
+// anything.
 //
 // TAMSEL_CRASH_SEED picks the seed (printed on every run) and
 // TAMSEL_CRASH_KILLS the number of kills of each way. The moments come from
@@ -58,9 +57,9 @@ using reliability::ListNumber;
 using reliability::RunAs;
 
 // Every kill starts a child: a fork on POSIX, a whole program on Windows,
-// which costs far more there, and more again under Wine. Fewer in place on
-// Windows: a kill there costs as much, and each save tries the new file
-// before it writes in place, so fewer kills still land on every step.
+// which costs far more there, and more again under Wine. In place on
+// Windows, half as many again, so that the second way adds to the Windows
+// suite about half what the first costs it.
 #ifdef _WIN32
 constexpr long DefaultKills = 200;
 constexpr long DefaultKillsInPlace = 100;
@@ -75,13 +74,8 @@ long envNumber(const char* name, long fallback)
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-// Whether a killed save may leave its temporary file beside pod.ini: always
-// where it saves by a new file, and in place where the rename was refused.
-enum class TemporaryFile { NeverMade, MayStay };
-
 // folder holds pod.ini with list 0 and is set up for the way under test.
-void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::ReplaceMethod method, RunAs runAs,
-    TemporaryFile temporary)
+void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::ReplaceMethod method, RunAs runAs)
 {
     const bool inPlace = method == mountlist::ReplaceMethod::InPlace;
     const unsigned seed = static_cast<unsigned>(envNumber("TAMSEL_CRASH_SEED", std::random_device {}()));
@@ -140,8 +134,7 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
 
         const auto entries = folder.entries();
         ASSERT_TRUE(entries == std::vector<std::string> {"pod.ini"}
-            || (temporary == TemporaryFile::MayStay
-                && entries == (std::vector<std::string> {".pod.ini.tamsel-save", "pod.ini"})))
+            || (!inPlace && entries == (std::vector<std::string> {".pod.ini.tamsel-save", "pod.ini"})))
             << "kill " << kill << ": " << entries.size() << " entries";
         strayTemporaryFiles += entries.size() == 2;
         // The next child goes on where this one stopped, so the lists it
@@ -163,7 +156,7 @@ TEST(Crash, KilledSavesNeverLeaveAPartialList)
 {
     fixtures::TempFolder folder;
     folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
-    killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester, TemporaryFile::MayStay);
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester);
 }
 
 TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
@@ -172,17 +165,17 @@ TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
     folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
 #ifdef _WIN32
     // Another program reads pod.ini as the C library opens files: sharing
-    // reading and writing, not deletion.
+    // reading and writing, not removal.
     ChildProcess reader("hold_file", nullptr,
         {(folder.path() / "pod.ini").string(), std::to_string(GENERIC_READ),
             std::to_string(FILE_SHARE_READ | FILE_SHARE_WRITE)});
     ASSERT_EQ(reader.readLine(), "held\n");
-    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Tester, TemporaryFile::MayStay);
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Tester);
 #else
     // The player's pod.ini in a folder that refuses them new files.
     fixtures::GiveToPlayer(folder.path() / "pod.ini");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player, TemporaryFile::NeverMade);
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player);
     ::chmod(folder.path().c_str(), 0700);
 #endif
 }

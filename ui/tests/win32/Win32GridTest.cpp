@@ -200,11 +200,9 @@ TEST(Win32Grid, KeysAsTheElementsGetThem)
             pressKey(ui::win32::window(form), c.key);
         }
         uitest::pumpMessages();
-        if (!c.expected) {
-            EXPECT_TRUE(recorder.presses.empty());
+        EXPECT_EQ(recorder.presses.size(), c.expected ? 1u : 0u);
+        if (!c.expected || recorder.presses.size() != 1)
             continue;
-        }
-        ASSERT_EQ(recorder.presses.size(), 1u);
         EXPECT_EQ(recorder.presses[0].key, *c.expected);
         EXPECT_EQ(recorder.presses[0].shift, c.shift);
     }
