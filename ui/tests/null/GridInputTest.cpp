@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -87,24 +88,20 @@ TEST_F(GridInputTest, EveryCaseOfTheTable)
 TEST_F(GridInputTest, NoKeyTogglesOrEditsARow)
 {
     using ui::Key;
-    using ui::ShiftState;
-    const struct {
-        const char* name;
-        Key key;
-    } keys[] = {
+    const std::pair<const char*, Key> keys[] = {
         {"Enter", Key::Enter},   {"Space", Key::Space}, {"F2", Key::F2},       {"Insert", Key::Insert},
         {"Delete", Key::Delete}, {"+", Key::Plus},      {"-", Key::Minus},
     };
-    const struct {
-        const char* name;
-        ShiftState shift;
-    } modifiers[] = {{"alone", ShiftState::None},
-                     {"with Shift", ShiftState::Shift},
-                     {"with Control", ShiftState::Control},
-                     {"with Shift and Control", ShiftState::Shift | ShiftState::Control}};
-    for (const auto& k : keys) {
-        for (const auto& m : modifiers) {
-            SCOPED_TRACE(std::string(k.name) + " " + m.name);
+    using ui::ShiftState;
+    const std::pair<const char*, ShiftState> modifiers[] = {
+        {"alone", ShiftState::None},
+        {"with Shift", ShiftState::Shift},
+        {"with Control", ShiftState::Control},
+        {"with Shift and Control", ShiftState::Shift | ShiftState::Control},
+    };
+    for (const auto& [keyName, key] : keys) {
+        for (const auto& [modifierName, shift] : modifiers) {
+            SCOPED_TRACE(std::string(keyName) + " " + modifierName);
             // Rows 12 to 14 highlighted, 14 current, the rows scrolled: a row
             // and a range for a key to act on, and a place to leave.
             Scene scene(31);
@@ -120,7 +117,7 @@ TEST_F(GridInputTest, NoKeyTogglesOrEditsARow)
             window.accessibleEvents.clear();
             const int redrawn = window.scrollBar()->redrawn;
 
-            uitest::input(scene.form).keyPress(k.key, m.shift);
+            uitest::input(scene.form).keyPress(key, shift);
 
             EXPECT_EQ(scene.outcome(), before);
             EXPECT_EQ(scene.grid.cell(13, 1), "written");

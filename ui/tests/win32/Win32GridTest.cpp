@@ -432,7 +432,8 @@ WindowsOwnDrawing windowsOwnDrawing()
     SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&plain));
     drawn.selectedBackground = shown.at(selected.right - 3, (selected.top + selected.bottom) / 2);
     drawn.selectedText = textColourIn(shown, ui::win32::fromRect(selected), drawn.selectedBackground);
-    drawn.plainText = textColourIn(shown, ui::win32::fromRect(plain), shown.at(plain.right - 3, (plain.top + plain.bottom) / 2));
+    const ui::Colour plainBackground = shown.at(plain.right - 3, (plain.top + plain.bottom) / 2);
+    drawn.plainText = textColourIn(shown, ui::win32::fromRect(plain), plainBackground);
     DestroyWindow(list);
     return drawn;
 }
