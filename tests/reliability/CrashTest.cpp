@@ -58,8 +58,8 @@ using reliability::RunAs;
 
 // Every kill starts a child: a fork on POSIX, a whole program on Windows,
 // which costs far more there, and more again under Wine. In place on
-// Windows, half as many again, so that the second way adds to the Windows
-// suite about half what the first costs it.
+// Windows, half as many again, so that the second way adds less than half a
+// minute to the Windows suite (docs/reliability.md has the times).
 #ifdef _WIN32
 constexpr long DefaultKills = 200;
 constexpr long DefaultKillsInPlace = 100;
