@@ -58,8 +58,8 @@ using reliability::RunAs;
 
 // Every kill starts a child: a fork on POSIX, a whole program on Windows,
 // which costs far more there, and more again under Wine. In place on
-// Windows, half as many again, so that the second way adds less than half a
-// minute to the Windows suite (docs/reliability.md has the times).
+// Windows, half as many again, so that the second way adds about half of
+// what the first costs the Windows suite (docs/reliability.md has the times).
 #ifdef _WIN32
 constexpr long DefaultKills = 200;
 constexpr long DefaultKillsInPlace = 100;
