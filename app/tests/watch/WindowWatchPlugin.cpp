@@ -76,11 +76,11 @@ class WindowWatchPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "WindowWatchPlugin.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& logPath) override
     {
         if (key.compare(QLatin1String("tamselwindowwatch"), Qt::CaseInsensitive) != 0)
             return nullptr;
-        return new WindowWatch(specification);
+        return new WindowWatch(logPath);
     }
 };
 
