@@ -115,8 +115,12 @@ constexpr bool has(Flags set, Flags flag)
     return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
 }
 
-// The keys the layer's elements answer; every other key is Other.
-enum class Key { Up, Down, PageUp, PageDown, Home, End, Other };
+// The keys the layer's elements answer, and the keys with which tables in
+// other programs toggle, open, edit, insert or delete rows (Enter, Space, F2,
+// Insert, Delete, + and -), named so that the elements can be seen to leave
+// them alone; every other key is Other. Plus and Minus are the keys of those
+// characters on the main keyboard and the keypad alike.
+enum class Key { Up, Down, PageUp, PageDown, Home, End, Enter, Space, F2, Insert, Delete, Plus, Minus, Other };
 
 // One unit of a wheel's turn: a notch of a classic wheel is WheelNotch units,
 // finer wheels and touchpads send parts of one.

@@ -251,6 +251,15 @@ GridModel::Changes GridModel::key(Key key, bool shift, bool control)
     case Key::PageDown: target = m_currentRow + pageRows(); break;
     case Key::Home: target = control ? 0 : m_currentRow; break;
     case Key::End: target = control ? m_rowCount - 1 : m_currentRow; break;
+    // The table is read only: no key toggles, opens or edits a row, whatever
+    // other programs' tables do with it.
+    case Key::Enter:
+    case Key::Space:
+    case Key::F2:
+    case Key::Insert:
+    case Key::Delete:
+    case Key::Plus:
+    case Key::Minus:
     case Key::Other: return {};
     }
     target = clampRow(target);

@@ -2,10 +2,15 @@
 //
 // The program runs on Qt's VNC platform, Qt's own offscreen display that can be
 // driven from outside: the test connects as a VNC client and presses keys or the
-// mouse as a user would, so the missing-file dialog is dismissed for real.
+// mouse as a user would, so the missing-file dialog is dismissed for real. What
+// the program shows, the test sees through a plugin that Qt loads into it
+// (watch/WindowWatchPlugin.cpp): each window shown or hidden, its caption, a
+// message box's text, and the layout direction and style the windows got.
 
 #include "fixtures/Fixtures.h"
 
+#include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -15,8 +20,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -129,14 +137,46 @@ private:
     int m_socket = -1;
 };
 
-// Tamsel2 started in a folder on a 1024 x 768 VNC display.
+// One line of the window watch's log: a top-level window of the program
+// shown or hidden.
+struct WindowEvent {
+    bool shown = false;
+    bool messageBox = false;
+    bool modal = false;
+    QString caption;
+    QString text;
+    int icon = 0;
+    int buttons = 0;
+    QString size;
+    QString direction;
+    QString style;
+};
+
+QString unescaped(const QString& field)
+{
+    QString text;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != QLatin1Char('\\') || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        const QChar next = field[++i];
+        text += next == QLatin1Char('n') ? QChar(u'\n') : next == QLatin1Char('t') ? QChar(u'\t') : next;
+    }
+    return text;
+}
+
+// Tamsel2 started in a folder on a 1024 x 768 VNC display, watched.
 struct RunningProgram {
     explicit RunningProgram(const fixtures::TempFolder& folder, const QStringList& arguments = {})
         : port(freePort())
+        , watchLog(QString::fromStdString((logFolder.path() / "windows.log").string()))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                            QStringLiteral("vnc:port=%1:size=1024x768").arg(port));
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(WINDOW_WATCH_PLUGINS));
+        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("tamselwindowwatch:") + watchLog);
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LSAN_SUPPRESSIONS));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(folder.path().string()));
@@ -151,6 +191,41 @@ struct RunningProgram {
         }
     }
 
+    // What the program has shown and hidden so far, in order.
+    std::vector<WindowEvent> windowEvents() const
+    {
+        QFile log(watchLog);
+        std::vector<WindowEvent> events;
+        if (!log.open(QIODevice::ReadOnly))
+            return events;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            if (f.size() != 11)
+                continue;
+            events.push_back({f[0] == QLatin1String("shown"), f[1] == QLatin1String("message-box"),
+                              f[3] == QLatin1String("modal"), unescaped(f[4]), unescaped(f[5]), f[6].toInt(),
+                              f[7].toInt(), f[8], f[9], f[10]});
+        }
+        return events;
+    }
+
+    // Waits until the program has shown a window that matches, for up to a
+    // minute, or until it has ended without.
+    std::optional<WindowEvent> waitForShown(const std::function<bool(const WindowEvent&)>& matches)
+    {
+        for (int waited = 0; waited < 60000; waited += 20) {
+            const bool ended = process.state() == QProcess::NotRunning;
+            for (const WindowEvent& event : windowEvents()) {
+                if (event.shown && matches(event))
+                    return event;
+            }
+            if (ended)
+                break;
+            process.waitForFinished(20);
+        }
+        return std::nullopt;
+    }
+
     // Repeats the action until the program ends, for a program that may not yet
     // be ready for input when the first one arrives.
     bool endWith(const std::function<void()>& action, int attempts = 10)
@@ -163,10 +238,23 @@ struct RunningProgram {
         return false;
     }
 
+    fixtures::TempFolder logFolder;
     quint16 port;
+    QString watchLog;
     QProcess process;
     VncClient vnc;
 };
+
+bool isMessageBox(const WindowEvent& event)
+{
+    return event.messageBox;
+}
+
+// The main window: of its size, 394 x 318.
+bool isMainWindow(const WindowEvent& event)
+{
+    return !event.messageBox && event.size == QLatin1String("394x318");
+}
 
 } // namespace
 
@@ -174,11 +262,34 @@ class TestTamsel2 : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void missingPodIniStops_data();
     void missingPodIniStops();
     void saveWritesAndEnds_data();
     void saveWritesAndEnds();
+
+private:
+    // How the program's windows look when it is started without arguments.
+    WindowEvent m_plainLook;
 };
+
+// The look without arguments, from a run in a folder without pod.ini: its
+// message box, left to right, in a style other than Fusion, so that an
+// argument "-style Fusion" that reached Qt would show.
+void TestTamsel2::initTestCase()
+{
+    fixtures::TempFolder folder;
+    RunningProgram program(folder);
+    QVERIFY(program.process.waitForStarted());
+    QVERIFY(program.vnc.connect(program.port, 10000));
+    const std::optional<WindowEvent> box = program.waitForShown(isMessageBox);
+    QVERIFY2(box, "no message box came");
+    QVERIFY(program.endWith([&] { program.vnc.key(KeyReturn); }));
+    m_plainLook = *box;
+    QCOMPARE(m_plainLook.direction, QStringLiteral("ltr"));
+    QVERIFY(!m_plainLook.style.isEmpty());
+    QVERIFY(m_plainLook.style.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0);
+}
 
 void TestTamsel2::missingPodIniStops_data()
 {
@@ -202,19 +313,39 @@ void TestTamsel2::missingPodIniStops()
     RunningProgram program(folder);
     QVERIFY(program.process.waitForStarted());
     QVERIFY(program.vnc.connect(program.port, 10000));
-    // The dialog holds the program until it is dismissed.
-    QVERIFY(!program.process.waitForFinished(700));
+    const std::optional<WindowEvent> dialog = program.waitForShown(isMessageBox);
+    QVERIFY2(dialog, "no message box came");
+    QCOMPARE(dialog->caption, QStringLiteral("Information"));
+    QCOMPARE(dialog->text, QStringLiteral("Pod.ini not found, Put Tamsel2.exe in your Zarn Folder."));
+    QCOMPARE(dialog->icon, int(QMessageBox::Information));
+    QCOMPARE(dialog->buttons, 1);
+    QVERIFY(dialog->modal);
+    // The dialog holds the program: still up, and the program still running,
+    // when it is answered.
+    QCOMPARE(program.process.state(), QProcess::Running);
+    QVERIFY(program.windowEvents().back().shown);
+    QVERIFY(program.windowEvents().back().messageBox);
     QVERIFY(program.endWith([&] { program.vnc.key(key); }));
 
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
+    // Answered, the dialog went, and the program showed nothing more.
+    const std::vector<WindowEvent> events = program.windowEvents();
+    const auto boxHidden = std::find_if(events.begin(), events.end(),
+                                        [](const WindowEvent& e) { return !e.shown && e.messageBox; });
+    QVERIFY(boxHidden != events.end());
+    QVERIFY(std::none_of(boxHidden, events.end(), [](const WindowEvent& e) { return e.shown; }));
+    QCOMPARE(int(std::count_if(events.begin(), events.end(), isMessageBox)), 2); // shown, then hidden
     QCOMPARE(folder.entries(), before); // no pod.ini created, nothing else written
 }
 
 void TestTamsel2::saveWritesAndEnds_data()
 {
     // The program takes no command line: Qt's own options change nothing. Had
-    // "-platform offscreen" reached Qt, there would be no display to click on.
+    // "-platform offscreen" reached Qt, there would be no display to click on;
+    // had "-reverse", the windows would be laid out right to left; had
+    // "-style Fusion", they would have another style than the platform's own
+    // (Windows, on Qt's VNC platform; initTestCase checks that they differ).
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no arguments") << QStringList();
     QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
@@ -233,7 +364,10 @@ void TestTamsel2::saveWritesAndEnds()
     RunningProgram program(folder, arguments);
     QVERIFY(program.process.waitForStarted());
     QVERIFY(program.vnc.connect(program.port, 10000));
-    QVERIFY(!program.process.waitForFinished(500));
+    const std::optional<WindowEvent> main = program.waitForShown(isMainWindow);
+    QVERIFY2(main, "the main window was not shown");
+    QCOMPARE(main->direction, m_plainLook.direction);
+    QCOMPARE(main->style, m_plainLook.style);
     // The main window is centred: ((1024 - 394) / 2, (768 - 318) / 2) = (315, 225);
     // the save button's middle is at (345, 262) in it.
     QVERIFY(program.endWith([&] { program.vnc.click(315 + 345, 225 + 262); }));

@@ -12,9 +12,12 @@
 // so the promise is what a start of the game or of the program reads, not
 // the bytes. That promise holds for a killed process; a power cut in the
 // middle of writing in place is beyond what any save without a new file can
-// guard against, and is not tried. The folder that refuses the player new
-// files is made with POSIX modes and another user, so the way in place is
-// tried on POSIX only.
+// guard against, and is not tried. Each platform takes the way in place as
+// the program meets it there: on POSIX the player's pod.ini in a folder that
+// refuses them new files, made with modes and another user; on Windows
+// another program reading pod.ini without sharing its removal, so that
+// Windows would not rename over it, which the save finds before it writes
+// anything.
 //
 // TAMSEL_CRASH_SEED picks the seed (printed on every run) and
 // TAMSEL_CRASH_KILLS the number of kills of each way. The moments come from
@@ -38,7 +41,12 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -49,11 +57,15 @@ using reliability::ListNumber;
 using reliability::RunAs;
 
 // Every kill starts a child: a fork on POSIX, a whole program on Windows,
-// which costs far more there, and more again under Wine.
+// which costs far more there, and more again under Wine. In place on
+// Windows, half as many again, so that the second way adds about half of
+// what the first costs the Windows suite (docs/reliability.md has the times).
 #ifdef _WIN32
 constexpr long DefaultKills = 200;
+constexpr long DefaultKillsInPlace = 100;
 #else
 constexpr long DefaultKills = 1000;
+constexpr long DefaultKillsInPlace = 1000;
 #endif
 
 long envNumber(const char* name, long fallback)
@@ -67,7 +79,7 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
 {
     const bool inPlace = method == mountlist::ReplaceMethod::InPlace;
     const unsigned seed = static_cast<unsigned>(envNumber("TAMSEL_CRASH_SEED", std::random_device {}()));
-    const long kills = envNumber("TAMSEL_CRASH_KILLS", DefaultKills);
+    const long kills = envNumber("TAMSEL_CRASH_KILLS", inPlace ? DefaultKillsInPlace : DefaultKills);
     std::cout << "crash test" << (inPlace ? " (in place)" : "") << ": seed " << seed << " (rerun with TAMSEL_CRASH_SEED=" << seed << "), " << kills
               << " kills\n";
     ::testing::Test::RecordProperty("seed", std::to_string(seed));
@@ -147,15 +159,23 @@ TEST(Crash, KilledSavesNeverLeaveAPartialList)
     killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester);
 }
 
-#ifndef _WIN32
 TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
 {
-    // The player's pod.ini in a folder that refuses them new files.
     fixtures::TempFolder folder;
     folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
+#ifdef _WIN32
+    // Another program reads pod.ini as the C library opens files: sharing
+    // reading and writing, not removal.
+    ChildProcess reader("hold_file", nullptr,
+        {(folder.path() / "pod.ini").string(), std::to_string(GENERIC_READ),
+            std::to_string(FILE_SHARE_READ | FILE_SHARE_WRITE)});
+    ASSERT_EQ(reader.readLine(), "held\n");
+    killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Tester);
+#else
+    // The player's pod.ini in a folder that refuses them new files.
     fixtures::GiveToPlayer(folder.path() / "pod.ini");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player);
     ::chmod(folder.path().c_str(), 0700);
-}
 #endif
+}

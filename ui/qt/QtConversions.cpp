@@ -67,6 +67,15 @@ Key keyFromQt(int key)
     case Qt::Key_PageDown: return Key::PageDown;
     case Qt::Key_Home: return Key::Home;
     case Qt::Key_End: return Key::End;
+    // Return is the main keyboard's, Enter the keypad's.
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_F2: return Key::F2;
+    case Qt::Key_Insert: return Key::Insert;
+    case Qt::Key_Delete: return Key::Delete;
+    case Qt::Key_Plus: return Key::Plus;
+    case Qt::Key_Minus: return Key::Minus;
     default: return Key::Other;
     }
 }

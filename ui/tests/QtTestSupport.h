@@ -8,6 +8,8 @@
 #include "ui/qt/QtAccess.h"
 #include "ui/qt/QtConversions.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <string>
@@ -43,6 +45,21 @@ namespace uitest {
 inline QString decoded(const std::string& bytes)
 {
     return ui::qt::decoded(bytes);
+}
+
+// Handles every event that waits, and every event that handling them posts,
+// until a round finds none left: what the event loop does before it sleeps,
+// so that what did not happen by then is not going to. Bounded, since a
+// repeating timer may keep a round busy for ever.
+inline void drainEvents()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+    QCoreApplication::sendPostedEvents();
 }
 
 // The Qt window of a form, where a user's input arrives.

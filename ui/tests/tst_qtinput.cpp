@@ -4,6 +4,7 @@
 // failures inside Qt's event handlers, which must never reach Qt's loop.
 
 #include "GridInputCases.h"
+#include "KeyRecorder.h"
 #include "ModalDialogWatcher.h"
 #include "QtTestSupport.h"
 
@@ -72,6 +73,27 @@ QAbstractSlider::SliderAction sliderAction(ScrollAction action)
     return QAbstractSlider::SliderNoAction;
 }
 
+Qt::Key qtKey(ui::Key key)
+{
+    switch (key) {
+    case ui::Key::Up: return Qt::Key_Up;
+    case ui::Key::Down: return Qt::Key_Down;
+    case ui::Key::PageUp: return Qt::Key_PageUp;
+    case ui::Key::PageDown: return Qt::Key_PageDown;
+    case ui::Key::Home: return Qt::Key_Home;
+    case ui::Key::End: return Qt::Key_End;
+    case ui::Key::Enter: return Qt::Key_Return;
+    case ui::Key::Space: return Qt::Key_Space;
+    case ui::Key::F2: return Qt::Key_F2;
+    case ui::Key::Insert: return Qt::Key_Insert;
+    case ui::Key::Delete: return Qt::Key_Delete;
+    case ui::Key::Plus: return Qt::Key_Plus;
+    case ui::Key::Minus: return Qt::Key_Minus;
+    case ui::Key::Other: break;
+    }
+    return Qt::Key_F24;
+}
+
 void play(Scene& scene, const GridInput& in)
 {
     QWidget* window = &scene.window;
@@ -96,16 +118,11 @@ void play(Scene& scene, const GridInput& in)
     case GridInput::Key:
     case GridInput::ShiftKey:
     case GridInput::ControlKey: {
-        const int key = in.key == ui::Key::Up         ? Qt::Key_Up
-                      : in.key == ui::Key::Down       ? Qt::Key_Down
-                      : in.key == ui::Key::PageUp     ? Qt::Key_PageUp
-                      : in.key == ui::Key::PageDown   ? Qt::Key_PageDown
-                      : in.key == ui::Key::Home       ? Qt::Key_Home
-                                                      : Qt::Key_End;
+        const Qt::Key key = qtKey(in.key);
         const Qt::KeyboardModifiers modifiers = in.kind == GridInput::ShiftKey     ? Qt::ShiftModifier
                                               : in.kind == GridInput::ControlKey ? Qt::ControlModifier
                                                                                  : Qt::NoModifier;
-        QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
+        QTest::keyClick(window, key, modifiers);
         break;
     }
     case GridInput::Wheel: sendWheel(*window, at, in.value); break;
@@ -122,6 +139,8 @@ class TestQtInput : public QObject {
 private slots:
     void gridInput_data();
     void gridInput();
+    void keysAsTheElementsGetThem_data();
+    void keysAsTheElementsGetThem();
     void picturesUnderThePointer();
     void failingProviderWhilePainting();
     void failingCloseFromTheWindowSystem();
@@ -149,6 +168,70 @@ void TestQtInput::gridInput()
     QCOMPARE(scene.scrollBar()->maximum(), scene.grid.model().scrollMaximum());
     QCOMPARE(scene.scrollBar()->isVisible(), scene.grid.scrollBarShown());
     QVERIFY(watcher.seen().empty());
+}
+
+// Qt's keys as the layer's, with the modifiers held: the keys that toggle or
+// edit rows in other programs' tables reach the element with the focus by
+// their own names, from the main keyboard and the keypad; a key the layer
+// does not answer reaches no element.
+void TestQtInput::keysAsTheElementsGetThem_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expected"); // a ui::Key, or -1 for none
+    QTest::addColumn<int>("shiftState");
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    const int shift = int(ui::ShiftState::Shift);
+    const int control = int(ui::ShiftState::Control);
+    const struct {
+        const char* name;
+        int key;
+        int modifiers;
+        int expected;
+        int shiftState = int(ui::ShiftState::None);
+    } rows[] = {
+        {"Return", Qt::Key_Return, none, int(ui::Key::Enter)},
+        {"keypad Enter", Qt::Key_Enter, keypad, int(ui::Key::Enter)},
+        {"Space", Qt::Key_Space, none, int(ui::Key::Space)},
+        {"F2", Qt::Key_F2, none, int(ui::Key::F2)},
+        {"Insert", Qt::Key_Insert, none, int(ui::Key::Insert)},
+        {"Delete", Qt::Key_Delete, none, int(ui::Key::Delete)},
+        {"+", Qt::Key_Plus, none, int(ui::Key::Plus)},
+        {"keypad +", Qt::Key_Plus, keypad, int(ui::Key::Plus)},
+        {"-", Qt::Key_Minus, none, int(ui::Key::Minus)},
+        {"keypad -", Qt::Key_Minus, keypad, int(ui::Key::Minus)},
+        {"Shift Return", Qt::Key_Return, int(Qt::ShiftModifier), int(ui::Key::Enter), shift},
+        {"Control Space", Qt::Key_Space, int(Qt::ControlModifier), int(ui::Key::Space), control},
+        {"a letter", Qt::Key_A, none, -1},
+        {"Escape", Qt::Key_Escape, none, -1},
+        {"F3", Qt::Key_F3, none, -1},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << row.key << row.modifiers << row.expected << row.shiftState;
+}
+
+void TestQtInput::keysAsTheElementsGetThem()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expected);
+    QFETCH(int, shiftState);
+    ui::Application app;
+    auto& form = app.createForm<ui::Form>(uitest::GridFormSize, ui::Form::Visibility::Shown);
+    auto& recorder = form.add<uitest::KeyRecorder>();
+    form.setFocus(recorder);
+    QVERIFY(QTest::qWaitForWindowExposed(uitest::window(form)));
+    QTest::keyClick(uitest::window(form), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    if (expected < 0) {
+        QVERIFY(recorder.presses.empty());
+        return;
+    }
+    QCOMPARE(recorder.presses.size(), std::size_t(1));
+    QCOMPARE(int(recorder.presses[0].key), expected);
+    // The keypad is no modifier of the layer's.
+    QCOMPARE(int(recorder.presses[0].shift), shiftState);
 }
 
 // The information window's arrangement under Qt's pointer: the button hidden

@@ -86,13 +86,15 @@ void TestQtWindow::notActivatedByWindowSystemFocus()
     QWidget stranger;
     stranger.show();
     stranger.activateWindow();
-    QTest::qWait(20);
+    QVERIFY(QTest::qWaitForWindowActive(&stranger));
     stranger.hide();
     uitest::window(main)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(uitest::window(main)));
     // A message box comes and goes.
     uitest::ModalDialogWatcher watcher;
     ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, "Information", "text");
-    QTest::qWait(20);
+    QCOMPARE(watcher.seen().size(), std::size_t(1));
+    uitest::drainEvents();
     QCOMPARE(activations, 0);
     QCOMPARE(app.activeForm(), &main);
 }

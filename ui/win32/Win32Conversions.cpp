@@ -85,6 +85,17 @@ Key keyOf(WPARAM virtualKey)
     case VK_NEXT: return Key::PageDown;
     case VK_HOME: return Key::Home;
     case VK_END: return Key::End;
+    case VK_RETURN: return Key::Enter;
+    case VK_SPACE: return Key::Space;
+    case VK_F2: return Key::F2;
+    case VK_INSERT: return Key::Insert;
+    case VK_DELETE: return Key::Delete;
+    // The keypad's keys, and the main keyboard's keys that carry + and - in
+    // every layout (whatever else they carry there).
+    case VK_ADD:
+    case VK_OEM_PLUS: return Key::Plus;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS: return Key::Minus;
     default: return Key::Other;
     }
 }

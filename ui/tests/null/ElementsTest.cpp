@@ -228,21 +228,27 @@ struct Table {
     int lastRowAsked = -1;
 };
 
+// The design's colours of the table: its own, whatever the system's, and the
+// system's where the design names them.
+constexpr ui::Colour Silver{192, 192, 192}; // the data cells
+constexpr ui::Colour Teal{0, 128, 128};     // the header cells
+constexpr ui::Colour Grey{128, 128, 128};   // the lines between data cells
+constexpr ui::Colour Black{0, 0, 0};        // the lines around the header cells
+
 TEST_F(ElementsTest, TheTablesColoursLinesAndEdge)
 {
     Table table(form, 5);
     table.grid.setCurrentRow(4);
     const auto painted = ui::null::window(form).paint();
     const auto colour = [&](ui::Point p) { return painted.colourAt(p).value_or(ui::Colour{1, 2, 3}); };
-    using ui::StringGrid;
-    EXPECT_EQ(colour(Table::at(0, 1, 100)), StringGrid::HeaderColour);
-    EXPECT_EQ(colour(Table::at(2, 1, 150)), StringGrid::DataColour);
+    EXPECT_EQ(colour(Table::at(0, 1, 100)), Teal);
+    EXPECT_EQ(colour(Table::at(2, 1, 150)), Silver);
     EXPECT_EQ(colour(Table::at(4, 1, 150)), ui::null::colourOf(ui::SystemColour::Highlight));
-    EXPECT_EQ(colour({8 + 2 + 57, Table::at(0).y}), StringGrid::HeaderLineColour); // between header cells
-    EXPECT_EQ(colour({8 + 30, 33 + 2 + 15}), StringGrid::HeaderLineColour);       // below the header
-    EXPECT_EQ(colour({8 + 2 + 57, Table::at(2).y}), StringGrid::DataLineColour);  // between data cells
-    EXPECT_EQ(colour({8 + 30, 33 + 2 + 2 * 16 + 15}), StringGrid::DataLineColour); // below a data row
-    EXPECT_EQ(colour({8 + 30, 33 + 2 + 6 * 16}), StringGrid::DataColour);          // below the rows
+    EXPECT_EQ(colour({8 + 2 + 57, Table::at(0).y}), Black);          // between header cells
+    EXPECT_EQ(colour({8 + 30, 33 + 2 + 15}), Black);                 // below the header
+    EXPECT_EQ(colour({8 + 2 + 57, Table::at(2).y}), Grey);           // between data cells
+    EXPECT_EQ(colour({8 + 30, 33 + 2 + 2 * 16 + 15}), Grey);         // below a data row
+    EXPECT_EQ(colour({8 + 30, 33 + 2 + 6 * 16}), Silver);            // below the rows
     EXPECT_EQ(colour({8, 33}), ui::null::colourOf(ui::SystemColour::EdgeShadow));
     EXPECT_EQ(colour({9, 34}), ui::null::colourOf(ui::SystemColour::EdgeDarkShadow));
     EXPECT_EQ(colour({8 + 368, 33 + 179}), ui::null::colourOf(ui::SystemColour::EdgeHighlight));
@@ -264,7 +270,7 @@ TEST_F(ElementsTest, TheTablesColoursLinesAndEdge)
     // With no data rows, the header row is drawn as data.
     table.grid.setRowCount(1);
     const auto empty = ui::null::window(form).paint();
-    EXPECT_EQ(empty.colourAt({8 + 2 + 57, Table::at(0).y}), StringGrid::DataLineColour);
+    EXPECT_EQ(empty.colourAt({8 + 2 + 57, Table::at(0).y}), Grey);
 }
 
 TEST_F(ElementsTest, TheTableShowsTheWindowSystemsScrollBarWhileTheRowsDoNotFit)

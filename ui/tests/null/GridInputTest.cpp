@@ -9,6 +9,8 @@
 #include "ui/StringGrid.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -76,6 +78,57 @@ TEST_F(GridInputTest, EveryCaseOfTheTable)
         EXPECT_EQ(bar.visible, scene.grid.scrollBarShown());
         EXPECT_TRUE(dialogs().empty());
     });
+}
+
+// The keys with which tables in other programs toggle, open, edit, insert or
+// delete rows do nothing to this one, alone or with a modifier: no
+// double-click (the program's toggle), no move of the current row, the
+// highlighted range or the rows on screen, no cell written, nothing to paint
+// again, no message.
+TEST_F(GridInputTest, NoKeyTogglesOrEditsARow)
+{
+    using ui::Key;
+    const std::pair<const char*, Key> keys[] = {
+        {"Enter", Key::Enter},   {"Space", Key::Space}, {"F2", Key::F2},       {"Insert", Key::Insert},
+        {"Delete", Key::Delete}, {"+", Key::Plus},      {"-", Key::Minus},
+    };
+    using ui::ShiftState;
+    const std::pair<const char*, ShiftState> modifiers[] = {
+        {"alone", ShiftState::None},
+        {"with Shift", ShiftState::Shift},
+        {"with Control", ShiftState::Control},
+        {"with Shift and Control", ShiftState::Shift | ShiftState::Control},
+    };
+    for (const auto& [keyName, key] : keys) {
+        for (const auto& [modifierName, shift] : modifiers) {
+            SCOPED_TRACE(std::string(keyName) + " " + modifierName);
+            // Rows 12 to 14 highlighted, 14 current, the rows scrolled: a row
+            // and a range for a key to act on, and a place to leave.
+            Scene scene(31);
+            scene.grid.setCurrentRow(12);
+            uitest::input(scene.form).keyPress(Key::Down, ShiftState::Shift);
+            uitest::input(scene.form).keyPress(Key::Down, ShiftState::Shift);
+            scene.grid.setCell(13, 1, "written");
+            const uitest::GridOutcome before = scene.outcome();
+            ASSERT_EQ(before, (uitest::GridOutcome{14, 12, 14, 5, 0}));
+            ui::null::NullWindow& window = ui::null::window(scene.form);
+            window.paint();
+            window.invalid = {};
+            window.accessibleEvents.clear();
+            const int redrawn = window.scrollBar()->redrawn;
+
+            uitest::input(scene.form).keyPress(key, shift);
+
+            EXPECT_EQ(scene.outcome(), before);
+            EXPECT_EQ(scene.grid.cell(13, 1), "written");
+            EXPECT_EQ(scene.grid.cell(14, 0), "r14c0");
+            EXPECT_TRUE(window.invalid.isEmpty()) << window.invalid;
+            EXPECT_EQ(window.scrollBar()->value, scene.grid.model().scrollValue());
+            EXPECT_EQ(window.scrollBar()->redrawn, redrawn);
+            EXPECT_TRUE(window.accessibleEvents.empty());
+            EXPECT_TRUE(dialogs().empty());
+        }
+    }
 }
 
 } // namespace

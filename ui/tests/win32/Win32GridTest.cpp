@@ -1,9 +1,11 @@
 // The string grid on the Win32 backend: the whole table of the grid's input
-// cases replayed with real window messages to the form's window, the system's
-// scroll bar control beside the cells, what the screen shows of it, and a
-// paint that fails.
+// cases replayed with real window messages to the form's window, the keys as
+// the elements get them, the system's scroll bar control beside the cells,
+// what the screen shows of it and of the system's colours, and a paint that
+// fails.
 
 #include "../GridInputCases.h"
+#include "../KeyRecorder.h"
 #include "Win32TestSupport.h"
 
 #include "ui/Application.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +45,13 @@ WPARAM virtualKey(ui::Key key)
     case ui::Key::PageDown: return VK_NEXT;
     case ui::Key::Home: return VK_HOME;
     case ui::Key::End: return VK_END;
+    case ui::Key::Enter: return VK_RETURN;
+    case ui::Key::Space: return VK_SPACE;
+    case ui::Key::F2: return VK_F2;
+    case ui::Key::Insert: return VK_INSERT;
+    case ui::Key::Delete: return VK_DELETE;
+    case ui::Key::Plus: return VK_ADD;
+    case ui::Key::Minus: return VK_SUBTRACT;
     case ui::Key::Other: break;
     }
     return VK_F24;
@@ -143,6 +154,58 @@ TEST(Win32Grid, EveryCaseOfTheTable)
         EXPECT_EQ(IsWindowVisible(scene.bar()) != FALSE, scene.grid.scrollBarShown());
     });
     EXPECT_TRUE(watcher.seen().empty());
+}
+
+// Virtual keys as the layer's, with the modifiers held: the keys that toggle
+// or edit rows in other programs' tables reach the element with the focus by
+// their own names, from the main keyboard and the keypad; a key the layer
+// does not answer reaches no element.
+TEST(Win32Grid, KeysAsTheElementsGetThem)
+{
+    using ui::Key;
+    using ui::ShiftState;
+    const struct {
+        const char* name;
+        WPARAM key;
+        int held; // a virtual key held down, or 0
+        std::optional<Key> expected;
+        ShiftState shift = ShiftState::None;
+    } cases[] = {
+        {"Enter", VK_RETURN, 0, Key::Enter},
+        {"Space", VK_SPACE, 0, Key::Space},
+        {"F2", VK_F2, 0, Key::F2},
+        {"Insert", VK_INSERT, 0, Key::Insert},
+        {"Delete", VK_DELETE, 0, Key::Delete},
+        {"keypad +", VK_ADD, 0, Key::Plus},
+        {"the main keyboard's +", VK_OEM_PLUS, 0, Key::Plus},
+        {"keypad -", VK_SUBTRACT, 0, Key::Minus},
+        {"the main keyboard's -", VK_OEM_MINUS, 0, Key::Minus},
+        {"Shift Enter", VK_RETURN, VK_SHIFT, Key::Enter, ShiftState::Shift},
+        {"Control Space", VK_SPACE, VK_CONTROL, Key::Space, ShiftState::Control},
+        {"a letter", 'A', 0, std::nullopt},
+        {"Escape", VK_ESCAPE, 0, std::nullopt},
+        {"F3", VK_F3, 0, std::nullopt},
+        {"the keypad's *", VK_MULTIPLY, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Application app;
+        auto& form = app.createForm<ui::Form>(uitest::GridFormSize, ui::Form::Visibility::Shown);
+        auto& recorder = form.add<uitest::KeyRecorder>();
+        form.setFocus(recorder);
+        {
+            std::optional<uitest::HeldKey> held;
+            if (c.held)
+                held.emplace(c.held);
+            pressKey(ui::win32::window(form), c.key);
+        }
+        uitest::pumpMessages();
+        EXPECT_EQ(recorder.presses.size(), c.expected ? 1u : 0u);
+        if (!c.expected || recorder.presses.size() != 1)
+            continue;
+        EXPECT_EQ(recorder.presses[0].key, *c.expected);
+        EXPECT_EQ(recorder.presses[0].shift, c.shift);
+    }
 }
 
 // The system's own control, of its width at the right edge of the grid's
@@ -302,6 +365,122 @@ TEST(Win32Grid, ThumbFollowsTheRows)
             EXPECT_FALSE(shown == before);
         }
     }
+}
+
+// The colour in an area that lies farthest from its background: the colour
+// the text there is written in, wherever the font smooths its edges.
+ui::Colour textColourIn(const uitest::Pixels& pixels, const ui::Rect& area, ui::Colour background)
+{
+    const auto distance = [&](ui::Colour c) {
+        return std::abs(c.red - background.red) + std::abs(c.green - background.green)
+             + std::abs(c.blue - background.blue);
+    };
+    ui::Colour farthest = background;
+    for (int y = area.top; y <= area.bottom(); ++y) {
+        for (int x = area.left; x <= area.right(); ++x) {
+            if (distance(pixels.at(x, y)) > distance(farthest))
+                farthest = pixels.at(x, y);
+        }
+    }
+    return farthest;
+}
+
+// What Windows itself draws in the system's colours: a sunken edge, a push
+// button's face, and a list box's selected and plain items.
+struct WindowsOwnDrawing {
+    ui::Colour outerTop, outerLeft, innerTop, innerLeft, outerBottom, outerRight, innerBottom, innerRight;
+    ui::Colour buttonFace;
+    ui::Colour selectedBackground, selectedText, plainText;
+};
+
+WindowsOwnDrawing windowsOwnDrawing()
+{
+    WindowsOwnDrawing drawn{};
+    {
+        uitest::Canvas canvas(40, 40, {1, 2, 3});
+        RECT area{0, 0, 40, 40};
+        DrawEdge(canvas.dc(), &area, EDGE_SUNKEN, BF_RECT);
+        const uitest::Pixels edge = canvas.pixels();
+        drawn.outerTop = edge.at(20, 0);
+        drawn.outerLeft = edge.at(0, 20);
+        drawn.innerTop = edge.at(20, 1);
+        drawn.innerLeft = edge.at(1, 20);
+        drawn.outerBottom = edge.at(20, 39);
+        drawn.outerRight = edge.at(39, 20);
+        drawn.innerBottom = edge.at(20, 38);
+        drawn.innerRight = edge.at(38, 20);
+    }
+    {
+        uitest::Canvas canvas(40, 40, {1, 2, 3});
+        RECT area{0, 0, 40, 40};
+        DrawFrameControl(canvas.dc(), &area, DFC_BUTTON, DFCS_BUTTONPUSH);
+        drawn.buttonFace = canvas.pixels().at(20, 20);
+    }
+    // Shown without taking the activation, so that no focus frame is drawn
+    // over its items.
+    HWND list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"LISTBOX", L"",
+                                WS_POPUP | LBS_NOINTEGRALHEIGHT, 20, 20, 200, 80, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(list, nullptr);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Selected row"));
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Plain row"));
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    ShowWindow(list, SW_SHOWNOACTIVATE);
+    const uitest::Pixels shown = settledPixels(list);
+    RECT selected{};
+    RECT plain{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&selected));
+    SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&plain));
+    drawn.selectedBackground = shown.at(selected.right - 3, (selected.top + selected.bottom) / 2);
+    drawn.selectedText = textColourIn(shown, ui::win32::fromRect(selected), drawn.selectedBackground);
+    const ui::Colour plainBackground = shown.at(plain.right - 3, (plain.top + plain.bottom) / 2);
+    drawn.plainText = textColourIn(shown, ui::win32::fromRect(plain), plainBackground);
+    DestroyWindow(list);
+    return drawn;
+}
+
+// The table and the form in the system's colours, as Windows itself draws
+// the same things: the table's border is Windows' sunken edge, the form's face
+// a push button's, the current row and its text a list box's selected item,
+// the other rows' text a list box's plain items'.
+TEST(Win32Grid, TheSystemsColoursWhereWindowsUsesThem)
+{
+    const WindowsOwnDrawing windows = windowsOwnDrawing();
+    // The parts of the edge differ from one another, so that a part in
+    // another's colour would show.
+    const std::vector<ui::Colour> parts{windows.outerTop, windows.innerTop, windows.outerBottom, windows.innerBottom};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            ASSERT_NE(parts[i], parts[j]) << i << " " << j;
+    }
+    ASSERT_NE(windows.selectedText, windows.plainText);
+
+    Scene scene(5);
+    scene.grid.setCurrentRow(2);
+    const uitest::Pixels shown = settledPixels(scene.window());
+    const ui::Rect grid = uitest::GridPlace;
+    const int middleX = grid.left + grid.width / 2;
+    const int middleY = grid.top + grid.height / 2;
+    EXPECT_EQ(shown.at(middleX, grid.top), windows.outerTop);
+    EXPECT_EQ(shown.at(grid.left, middleY), windows.outerLeft);
+    EXPECT_EQ(shown.at(middleX, grid.top + 1), windows.innerTop);
+    EXPECT_EQ(shown.at(grid.left + 1, middleY), windows.innerLeft);
+    EXPECT_EQ(shown.at(middleX, grid.bottom()), windows.outerBottom);
+    EXPECT_EQ(shown.at(grid.right(), middleY), windows.outerRight);
+    EXPECT_EQ(shown.at(middleX, grid.bottom() - 1), windows.innerBottom);
+    EXPECT_EQ(shown.at(grid.right() - 1, middleY), windows.innerRight);
+    EXPECT_EQ(shown.at(2, 2), windows.buttonFace);
+
+    // Column 1 of row 2, the current row, and of row 3.
+    const auto cellOnScreen = [&](int row) {
+        const ui::Point corner = uitest::gridRowPoint(row) + grid.topLeft();
+        return ui::Rect{corner.x - 5, corner.y - 7, uitest::GridColumnWidths[1], uitest::GridRowHeight};
+    };
+    const ui::Rect current = cellOnScreen(2);
+    const ui::Colour highlight = shown.at(current.right() - 2, current.top + 7);
+    EXPECT_EQ(highlight, windows.selectedBackground);
+    EXPECT_EQ(textColourIn(shown, current, highlight), windows.selectedText);
+    const ui::Rect plain = cellOnScreen(3);
+    EXPECT_EQ(textColourIn(shown, plain, shown.at(plain.right() - 2, plain.top + 7)), windows.plainText);
 }
 
 // A cell provider that fails while the grid paints: one error box, after the

@@ -1,6 +1,7 @@
 // The Win32 backend's painter on a GDI device context, and the platform's
-// services that GDI and the system answer: text measure, colours, the
-// character set, resources and fonts.
+// services that GDI and the system answer: text measure, the character set,
+// resources and fonts. The system's colours are seen where they show, in the
+// grid's test (Win32GridTest.cpp).
 
 #include "Win32TestSupport.h"
 
@@ -276,21 +277,6 @@ TEST(Win32Platform, CharacterSetIsTheSystemsCodePage)
         }
     }
     EXPECT_EQ(&set, &ui::platform::characterSet());
-}
-
-TEST(Win32Platform, SystemColoursAreTheSystemsOwn)
-{
-    const struct {
-        ui::SystemColour colour;
-        int index;
-    } cases[] = {
-        {ui::SystemColour::ButtonFace, COLOR_BTNFACE},         {ui::SystemColour::WindowText, COLOR_WINDOWTEXT},
-        {ui::SystemColour::Highlight, COLOR_HIGHLIGHT},        {ui::SystemColour::HighlightedText, COLOR_HIGHLIGHTTEXT},
-        {ui::SystemColour::EdgeShadow, COLOR_BTNSHADOW},       {ui::SystemColour::EdgeHighlight, COLOR_BTNHIGHLIGHT},
-        {ui::SystemColour::EdgeDarkShadow, COLOR_3DDKSHADOW},  {ui::SystemColour::EdgeLight, COLOR_3DLIGHT},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ui::platform::systemColour(c.colour), ui::win32::fromColorRef(GetSysColor(c.index))) << c.index;
 }
 
 // A TrueType file's table directory and naming table, with one name: the
