@@ -129,7 +129,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     make_game_folder = os.path.abspath(sys.argv[2])
     game = tempfile.mkdtemp(prefix="tamsel-reader-")
-    subprocess.run([make_game_folder, game, "--list", "1,a.pod",
+    subprocess.run([make_game_folder, game, "--pod-ini", "1\na.pod",
                     "--track", "a.pod=Alpine Run", "--track", "b.pod=Harbour Loop"],
                    check=True, stdout=subprocess.DEVNULL)
 
