@@ -131,6 +131,14 @@ void pressOk(HWND main)
     PostMessageW(main, WM_LBUTTONUP, 0, at(tamselplaces::SaveButton));
 }
 
+// A game of one mounted track archive: what the tests of the windows' places
+// need, whatever the list.
+void writeOneTrackGame(const fixtures::TempFolder& game)
+{
+    game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
+    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+}
+
 TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
 {
     const struct {
@@ -197,8 +205,7 @@ TEST(Tamsel2ExeAtScale, MainWindowAtTheScreensScaleCentred)
     ASSERT_NE(expected, std::end(sizes)) << "no size kept for " << tamseltest::screenDpi() << " dots to the inch";
 
     fixtures::TempFolder game;
-    game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
-    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    writeOneTrackGame(game);
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());
     HWND main = mainWindow(run);
@@ -224,8 +231,7 @@ TEST(Tamsel2ExeAtScale, MainWindowAtTheScreensScaleCentred)
 TEST(Tamsel2ExeAtScale, ReturnButtonAnswersOnlyInsideItsHoverPlace)
 {
     fixtures::TempFolder game;
-    game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
-    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    writeOneTrackGame(game);
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());
     HWND main = mainWindow(run);
