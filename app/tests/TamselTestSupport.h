@@ -6,21 +6,15 @@
 
 #include "ModalDialogWatcher.h"
 #include "QtTestSupport.h"
-#include "Pod.h"
-#include "Tamsel.h"
-#include "pod2.h"
 #include "support/ActivationCount.h"
 #include "support/GameFolders.h"
+#include "support/StartedProgram.h"
 #include "support/TamselPlaces.h"
 
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
-#include "mountlist/testing/FaultyFileSystem.h"
-#include "mountlist/NativeFileSystem.h"
-#include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
-#include "ui/StringGrid.h"
 
 #include <QTest>
 
@@ -50,27 +44,19 @@ inline const QPoint InformationButton = qPoint(tamselplaces::InformationButton);
 inline const QPoint SaveButton = qPoint(tamselplaces::SaveButton);
 inline const QPoint ReturnButton = qPoint(tamselplaces::ReturnButton);
 
-// The program started in a game folder: start-up steps 2 to 4 run in the
-// constructor, as far as start-up runs them before the event loop. Every message
-// box that comes up is recorded and dismissed.
-class Program {
+// The program started in a game folder, its start-up run in the
+// constructor. Every message box that comes up is recorded and dismissed.
+class Program : public StartedProgram {
 public:
-    // The disk's file layer, failing one operation where a plan says so.
     explicit Program(const fixtures::TempFolder& folder, std::optional<mountlist::testing::FaultPlan> plan = {})
-        : m_current(folder.path())
+        : StartedProgram(folder, plan)
     {
-        if (plan)
-            fileSystem.arm(*plan);
-        Loaded = 0;
-        CreateTamselWindows(application, fileSystem);
+        start();
     }
 
-    TForm1& form1() const { return *Form1; }
-    TForm2& form2() const { return *Form2; }
-    // Their windows, where a user's input arrives.
+    // The windows, where a user's input arrives.
     ui::qt::FormWindow* window1() const { return window(*Form1); }
     ui::qt::FormWindow* window2() const { return window(*Form2); }
-    ui::StringGrid& table() const { return *Form1->Mounts; }
     QString cell(int row, int column) const { return decoded(table().cell(row, column)); }
     const std::vector<uitest::SeenDialog>& dialogs() const { return watcher.seen(); }
 
@@ -83,15 +69,9 @@ public:
         return result;
     }
 
-private:
-    fixtures::CurrentFolder m_current;
-
-    mountlist::NativeFileSystem m_disk;
-
-public:
-    mountlist::testing::FaultyFileSystem fileSystem{m_disk};
+    // Made before start(), since a message box can come up while the windows
+    // are created.
     uitest::ModalDialogWatcher watcher;
-    ui::Application application;
 };
 
 } // namespace tamseltest

@@ -9,8 +9,8 @@
 
 #include <sys/stat.h>
 
+using fixtures::MakeMixedFolder;
 using tamseltest::makeFolder;
-using tamseltest::makeMixedFolder;
 using tamseltest::Program;
 using tamseltest::tableRowPoint;
 using uitest::decoded;
@@ -142,14 +142,14 @@ void TestMainWindow::doubleClickReachesTheRowUnderThePointer()
 void TestMainWindow::saveWritesAndEnds()
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     doubleClickAt(program, tableRowPoint(1)); // a.pod off
-    doubleClickAt(program, tableRowPoint(4)); // b.pod on
+    doubleClickAt(program, tableRowPoint(6)); // c.pod on
     QVERIFY(!program.application.terminated());
     QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::SaveButton);
     // gone.pod is mounted but has no file, so it is left out.
-    QCOMPARE(folder.read("pod.ini"), std::string("2\r\nmusic.pod\r\nb.pod\r\n"));
+    QCOMPARE(folder.read("pod.ini"), std::string("4\r\nB.POD\r\nMUSIC.POD\r\nshort.pod\r\nc.pod\r\n"));
     QVERIFY(program.application.terminated());
     QCOMPARE(program.application.run(), 0);
 }
@@ -159,7 +159,7 @@ void TestMainWindow::saveWritesAndEnds()
 void TestMainWindow::errorBoxOfAFailedSave()
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     const std::string original = folder.read("pod.ini");
     const std::string podIni = (folder.path() / "pod.ini").string();
@@ -212,7 +212,7 @@ void TestMainWindow::scrollBar()
 void TestMainWindow::readerBlockedByMessageBox()
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     const std::string podIni = (folder.path() / "pod.ini").string();
     QCOMPARE(::chmod(podIni.c_str(), 0444), 0);
@@ -220,7 +220,7 @@ void TestMainWindow::readerBlockedByMessageBox()
     QVERIFY(window);
     QAccessibleInterface* table = window->child(3);
     QCOMPARE(table->role(), QAccessible::Table);
-    QAccessibleInterface* cell = table->tableInterface()->cellAt(3, 0); // b.pod's mark
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(5, 0); // c.pod's mark, not mounted
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("No"));
     bool tried = false;
     program.watcher.setInspector([&](QMessageBox&) {
@@ -231,11 +231,11 @@ void TestMainWindow::readerBlockedByMessageBox()
     QCOMPARE(program.dialogs().size(), std::size_t(1));
     QVERIFY(tried);
     drainEvents();
-    QCOMPARE(program.cell(4, 0), No);
+    QCOMPARE(program.cell(6, 0), No);
 
     // With the box gone, the same action toggles.
     cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QTRY_COMPARE(program.cell(4, 0), Yes);
+    QTRY_COMPARE(program.cell(6, 0), Yes);
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("YES"));
 }
 

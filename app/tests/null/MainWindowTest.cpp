@@ -6,6 +6,7 @@
 
 #include "NullProgram.h"
 
+#include "fixtures/Row.h"
 #include "ui/Accessibility.h"
 
 #include <filesystem>
@@ -14,9 +15,8 @@
 
 namespace {
 
-using tamseltest::CantRead;
+using fixtures::MakeMixedFolder;
 using tamseltest::makeFolder;
-using tamseltest::makeMixedFolder;
 using tamseltest::No;
 using tamseltest::openFails;
 using tamseltest::Program;
@@ -26,6 +26,17 @@ using tamseltest::Yes;
 using Rows = std::vector<std::string>;
 
 class MainWindow : public uitest::NullTest {};
+
+// The data rows of MakeMixedFolder's folder once loaded, as the table shows
+// them: the rows the load gives (fixtures::MixedFolderRows), each as its
+// mark, track name and pod name.
+Rows mixedFolderShown()
+{
+    Rows shown;
+    for (const fixtures::Row& row : fixtures::MixedFolderRows())
+        shown.push_back((row.mounted ? Yes : No) + "|" + row.trackName + "|" + row.podName);
+    return shown;
+}
 
 TEST_F(MainWindow, ElementsInTheirPlaces)
 {
@@ -71,7 +82,7 @@ TEST_F(MainWindow, ElementsInTheirPlaces)
 TEST_F(MainWindow, StartUpLoadsTheListAndShowsIt)
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
 
     EXPECT_TRUE(dialogs().empty());
@@ -82,21 +93,17 @@ TEST_F(MainWindow, StartUpLoadsTheListAndShowsIt)
     EXPECT_FALSE(program.window2().visible);
     EXPECT_EQ(program.application.mainForm(), &program.form1());
     EXPECT_EQ(program.application.activeForm(), &program.form1());
-    ASSERT_EQ(program.table().rowCount(), 6);
+    ASSERT_EQ(program.table().rowCount(), 7);
     EXPECT_EQ(program.cell(0, 0), "   Mounted");
     EXPECT_EQ(program.cell(0, 1), "  Track Name");
     EXPECT_EQ(program.cell(0, 2), "  Pod Name");
     EXPECT_EQ(program.cell(0, 3), "");
-    const Rows expected = {
-        Yes + "| Alpine Run|a.pod",
-        Yes + "|" + Required + "|music.pod",
-        Yes + "|gone.pod|",
-        No + "| Harbour Loop|b.pod", // the folder's order: "b.pod" before "bad.pod"
-        No + "|" + CantRead + "|bad.pod",
-    };
-    EXPECT_EQ(program.rows(), expected);
-    EXPECT_EQ(program.mounted(), "3");
-    EXPECT_EQ(program.available(), "2");
+    // pod.ini's five names in its order, a track archive, one in other letter
+    // case, a missing file, a required pod and an unreadable archive, then
+    // the archive the folder adds, unmounted.
+    EXPECT_EQ(program.rows(), mixedFolderShown());
+    EXPECT_EQ(program.mounted(), "5");
+    EXPECT_EQ(program.available(), "1");
     EXPECT_EQ(program.table().currentRow(), 1);
     EXPECT_EQ(program.table().fixedRowCount(), 1);
     EXPECT_TRUE(program.form1().Mounts->hasFocus());
@@ -261,15 +268,15 @@ TEST_F(MainWindow, DoubleClickOnAnEmptyListTogglesNothing)
 TEST_F(MainWindow, ToggledTwiceARowIsAsBefore)
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     const Rows before = program.rows();
     program.doubleClickRow(2);
     EXPECT_NE(program.rows(), before);
     program.doubleClickRow(2);
     EXPECT_EQ(program.rows(), before);
-    EXPECT_EQ(program.mounted(), "3");
-    EXPECT_EQ(program.available(), "2");
+    EXPECT_EQ(program.mounted(), "5");
+    EXPECT_EQ(program.available(), "1");
 }
 
 // The counters show the count line's value and the rest, wrapping as 32-bit
@@ -311,19 +318,19 @@ TEST_F(MainWindow, Counters)
 TEST_F(MainWindow, SaveWritesTheMountedEntriesWithFilesAndEnds)
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     program.doubleClickRow(1); // a.pod off
-    program.doubleClickRow(4); // b.pod on
+    program.doubleClickRow(6); // c.pod on
     EXPECT_FALSE(program.application.terminated());
     program.clickSave();
     // gone.pod is mounted but has no file, so it is left out.
-    EXPECT_EQ(folder.read("pod.ini"), "2\r\nmusic.pod\r\nb.pod\r\n");
+    EXPECT_EQ(folder.read("pod.ini"), "4\r\nB.POD\r\nMUSIC.POD\r\nshort.pod\r\nc.pod\r\n");
     EXPECT_TRUE(dialogs().empty());
     EXPECT_TRUE(program.application.terminated());
     EXPECT_FALSE(program.form1().isVisible());
     EXPECT_EQ(program.application.run(), 0);
-    EXPECT_EQ(folder.entries(), (Rows{"a.pod", "b.pod", "bad.pod", "music.pod", "pod.ini"}));
+    EXPECT_EQ(folder.entries(), (Rows{"a.pod", "b.pod", "c.pod", "music.pod", "pod.ini", "short.pod"}));
 }
 
 // Rows follow pod.ini's names, then the folder's other archives: alpha, beta
@@ -359,7 +366,7 @@ TEST_F(MainWindow, DoubleClicksThenOkWriteTheList)
 TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheProgramGoesOn)
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     const std::string original = folder.read("pod.ini");
     const std::filesystem::path podIni = folder.path() / "pod.ini";
@@ -384,7 +391,7 @@ TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheProgramGoesOn)
     fs::permissions(podIni, fs::perms::owner_write, fs::perm_options::add);
     program.clickSave();
     EXPECT_EQ(dialogs().size(), 1u);
-    EXPECT_EQ(folder.read("pod.ini"), "2\r\na.pod\r\nmusic.pod\r\n");
+    EXPECT_EQ(folder.read("pod.ini"), "4\r\na.pod\r\nB.POD\r\nMUSIC.POD\r\nshort.pod\r\n");
     EXPECT_TRUE(program.application.terminated());
 }
 
@@ -393,7 +400,7 @@ TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheProgramGoesOn)
 TEST_F(MainWindow, CloseCommandEndsWithoutWriting)
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     const std::string original = folder.read("pod.ini");
     Program program(folder);
     program.doubleClickRow(1);
@@ -410,11 +417,16 @@ TEST_F(MainWindow, CloseCommandEndsWithoutWriting)
 TEST_F(MainWindow, StoppedLoadShowsTheErrorAndLoadsAgainAtTheNextActivation)
 {
     const Rows emptyRows = {"||", "||", "||", "||"};
-    // The probe pass stops at b.pod: the list of the merge stays, with the
-    // track names probed before it.
+    // The probe pass stops at b.pod, B.POD's file: the list of the merge
+    // stays, with the track names probed before it; the rows from there on
+    // show their names, and the required pod its fixed text.
     const Rows merged = {
-        Yes + "| Alpine Run|a.pod", Yes + "|" + Required + "|music.pod", Yes + "|gone.pod|",
-        No + "|b.pod|b.pod",        No + "|bad.pod|bad.pod",
+        Yes + "| Alpine Run|a.pod",
+        Yes + "|B.POD|B.POD",
+        Yes + "|gone.pod|",
+        Yes + "|" + Required + "|MUSIC.POD",
+        Yes + "|short.pod|short.pod",
+        No + "|c.pod|c.pod",
     };
     const struct {
         const char* name;
@@ -427,13 +439,13 @@ TEST_F(MainWindow, StoppedLoadShowsTheErrorAndLoadsAgainAtTheNextActivation)
     } cases[] = {
         {"pod.ini held by another program", "pod.ini", 32, "I/O error 32.", emptyRows, "0", "0"},
         {"pod.ini not readable", "pod.ini", 5, "File access denied.", emptyRows, "0", "0"},
-        {"probe of an archive", "b.pod", 5, "File access denied.", merged, "3", "2"},
+        {"probe of an archive", "b.pod", 5, "File access denied.", merged, "5", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui::null::dialogs().clear();
         fixtures::TempFolder folder;
-        makeMixedFolder(folder);
+        MakeMixedFolder(folder);
         Program program(folder, openFails(c.failingFile, c.code));
 
         ASSERT_EQ(dialogs().size(), 1u);
@@ -454,9 +466,8 @@ TEST_F(MainWindow, StoppedLoadShowsTheErrorAndLoadsAgainAtTheNextActivation)
         }));
         EXPECT_EQ(dialogs().size(), 1u);
         EXPECT_EQ(Loaded, 1);
-        ASSERT_EQ(program.rows().size(), 5u);
-        EXPECT_EQ(program.rows().front(), Yes + "| Alpine Run|a.pod");
-        EXPECT_EQ(program.mounted(), "3");
+        EXPECT_EQ(program.rows(), mixedFolderShown());
+        EXPECT_EQ(program.mounted(), "5");
         EXPECT_EQ(program.table().currentRow(), 1);
     }
 }
@@ -478,15 +489,16 @@ TEST_F(MainWindow, SaveAfterAStoppedLoadNeverWipesPodIni)
         SCOPED_TRACE(c.name);
         ui::null::dialogs().clear();
         fixtures::TempFolder folder;
-        makeMixedFolder(folder);
+        MakeMixedFolder(folder);
         const std::string original = folder.read("pod.ini");
         Program program(folder, openFails(c.failingFile, 5));
         EXPECT_EQ(dialogs().size(), 1u);
         program.clickSave();
         EXPECT_EQ(dialogs().size(), 1u);
         EXPECT_TRUE(program.application.terminated());
-        EXPECT_EQ(folder.read("pod.ini"), c.podIniKept ? original : "2\r\na.pod\r\nmusic.pod\r\n");
-        EXPECT_EQ(folder.entries(), (Rows{"a.pod", "b.pod", "bad.pod", "music.pod", "pod.ini"}));
+        EXPECT_EQ(folder.read("pod.ini"),
+            c.podIniKept ? original : "4\r\na.pod\r\nB.POD\r\nMUSIC.POD\r\nshort.pod\r\n");
+        EXPECT_EQ(folder.entries(), (Rows{"a.pod", "b.pod", "c.pod", "music.pod", "pod.ini", "short.pod"}));
     }
 }
 
@@ -496,9 +508,9 @@ TEST_F(MainWindow, SaveAfterAStoppedLoadNeverWipesPodIni)
 TEST_F(MainWindow, ActivationAfterTheReturnLoadsNothing)
 {
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
-    program.doubleClickRow(4); // b.pod on; current row 4
+    program.doubleClickRow(6); // c.pod on; current row 6
     const Rows rows = program.rows();
     tamseltest::ActivationCount activations(program.form1());
 
@@ -522,14 +534,14 @@ TEST_F(MainWindow, ActivationAfterTheReturnLoadsNothing)
     EXPECT_EQ(program.cell(0, 1), "  Track Name");
     EXPECT_FALSE(program.form1().Image2->isHidden());
     EXPECT_EQ(program.rows(), rows);
-    EXPECT_EQ(program.table().currentRow(), 4);
-    EXPECT_EQ(program.mounted(), "4");
-    EXPECT_EQ(program.available(), "1");
+    EXPECT_EQ(program.table().currentRow(), 6);
+    EXPECT_EQ(program.mounted(), "6");
+    EXPECT_EQ(program.available(), "0");
     EXPECT_EQ(Loaded, 1);
     EXPECT_FALSE(program.application.terminated());
     // What is saved is the list as toggled before.
     program.clickSave();
-    EXPECT_EQ(folder.read("pod.ini"), "3\r\na.pod\r\nmusic.pod\r\nb.pod\r\n");
+    EXPECT_EQ(folder.read("pod.ini"), "5\r\na.pod\r\nB.POD\r\nMUSIC.POD\r\nshort.pod\r\nc.pod\r\n");
 }
 
 // What a screen reader finds in the main window after the load: the counts
@@ -541,7 +553,7 @@ TEST_F(MainWindow, ReaderTree)
     using ui::AccessibleNode;
     using ui::AccessibleRole;
     fixtures::TempFolder folder;
-    makeMixedFolder(folder);
+    MakeMixedFolder(folder);
     Program program(folder);
     TForm1& form = program.form1();
     ui::Accessibility& tree = *form.accessibility();
@@ -558,10 +570,10 @@ TEST_F(MainWindow, ReaderTree)
     const Rows expected = {
         entry(AccessibleRole::PushButton, "Information"),
         entry(AccessibleRole::StaticText, "POD Files Mounted..."),
-        entry(AccessibleRole::StaticText, "3"),
+        entry(AccessibleRole::StaticText, "5"),
         entry(AccessibleRole::Table, ""),
         entry(AccessibleRole::StaticText, "Total Pods Available..."),
-        entry(AccessibleRole::StaticText, "2"),
+        entry(AccessibleRole::StaticText, "1"),
         entry(AccessibleRole::PushButton, "OK"),
         entry(AccessibleRole::StaticText, "by Orin Vasko"),
     };
@@ -570,7 +582,7 @@ TEST_F(MainWindow, ReaderTree)
     EXPECT_EQ(tree.labelledBy(AccessibleNode::ofElement(*form.Label6)), AccessibleNode::ofElement(*form.Label7));
 
     const AccessibleNode table = AccessibleNode::ofElement(*form.Mounts);
-    ASSERT_EQ(tree.childCount(table), 6);
+    ASSERT_EQ(tree.childCount(table), 7);
     Rows rows;
     for (int row = 0; row < tree.childCount(table); ++row) {
         const AccessibleNode rowNode = tree.child(table, row);
@@ -582,20 +594,21 @@ TEST_F(MainWindow, ReaderTree)
     const Rows expectedRows = {
         "Mounted|Track Name|Pod Name",
         "YES|Alpine Run|a.pod",
-        "YES|Required File, Dont Remove!|music.pod",
+        "YES|Harbour Loop|B.POD",
         "YES|gone.pod|",
-        "No|Harbour Loop|b.pod",
-        "No|Cant read track name|bad.pod",
+        "YES|Required File, Dont Remove!|MUSIC.POD",
+        "YES|Cant read track name|short.pod",
+        "No|Canyon Pass|c.pod",
     };
     EXPECT_EQ(rows, expectedRows);
     EXPECT_EQ(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 1));
 
-    EXPECT_TRUE(tree.doAction(AccessibleNode::ofCell(*form.Mounts, 4, 1)));
+    EXPECT_TRUE(tree.doAction(AccessibleNode::ofCell(*form.Mounts, 6, 1)));
     ASSERT_TRUE(program.drainEvents());
-    EXPECT_EQ(program.cell(4, 0), Yes);
-    EXPECT_EQ(program.table().currentRow(), 4);
-    EXPECT_EQ(tree.name(AccessibleNode::ofElement(*form.Label2)), "4");
-    EXPECT_EQ(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 4));
+    EXPECT_EQ(program.cell(6, 0), Yes);
+    EXPECT_EQ(program.table().currentRow(), 6);
+    EXPECT_EQ(tree.name(AccessibleNode::ofElement(*form.Label2)), "6");
+    EXPECT_EQ(tree.focus(), AccessibleNode::ofRow(*form.Mounts, 6));
 }
 
 } // namespace

@@ -5,21 +5,15 @@
 // system reports it to their windows, and the committed pictures and fonts
 // served as the program's compiled-in resources.
 
-#include "Pod.h"
-#include "Tamsel.h"
-#include "pod2.h"
 #include "support/ActivationCount.h"
 #include "support/GameFolders.h"
+#include "support/StartedProgram.h"
 #include "support/TamselPlaces.h"
 
 #include "fixtures/Fixtures.h"
-#include "mountlist/NativeFileSystem.h"
-#include "mountlist/testing/FaultyFileSystem.h"
 #include "null/NullTestSupport.h"
-#include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
-#include "ui/StringGrid.h"
 #include "ui/null/NullPlatform.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +32,6 @@ namespace tamseltest {
 inline const std::string Yes = "      YES";
 inline const std::string No = "       No";
 inline const std::string Required = " Required File, Dont Remove!";
-inline const std::string CantRead = " Cant read track name";
 
 inline ui::Point point(tamselplaces::Place place)
 {
@@ -65,27 +58,20 @@ inline void serveResources()
     }
 }
 
-// The program started in a game folder: start-up steps 2 to 4 run in the
-// constructor, as far as start-up runs them before the event loop. Message
-// dialogs are recorded (ui::null::dialogs()) and answered at once.
-class Program {
+// The program started in a game folder, its start-up run in the
+// constructor. Message dialogs are recorded (ui::null::dialogs()) and
+// answered at once.
+class Program : public StartedProgram {
 public:
-    // The disk's file layer, failing one operation where a plan says so.
     explicit Program(const fixtures::TempFolder& folder, std::optional<mountlist::testing::FaultPlan> plan = {})
-        : m_current(folder.path())
+        : StartedProgram(folder, plan)
     {
         serveResources();
-        if (plan)
-            fileSystem.arm(*plan);
-        Loaded = 0;
-        CreateTamselWindows(application, fileSystem);
+        start();
     }
 
-    TForm1& form1() const { return *Form1; }
-    TForm2& form2() const { return *Form2; }
     ui::null::NullWindow& window1() const { return ui::null::window(*Form1); }
     ui::null::NullWindow& window2() const { return ui::null::window(*Form2); }
-    ui::StringGrid& table() const { return *Form1->Mounts; }
     std::string cell(int row, int column) const { return table().cell(row, column); }
     std::string mounted() const { return Form1->Label2->text(); }
     std::string available() const { return Form1->Label6->text(); }
@@ -146,13 +132,7 @@ public:
     }
 
 private:
-    fixtures::CurrentFolder m_current;
     bool m_leftOpen = false;
-    mountlist::NativeFileSystem m_disk;
-
-public:
-    mountlist::testing::FaultyFileSystem fileSystem{m_disk};
-    ui::Application application;
 };
 
 } // namespace tamseltest

@@ -23,18 +23,6 @@ inline mountlist::testing::FaultPlan openFails(const std::string& file, int code
     return plan;
 }
 
-// A folder with every kind of entry: pod.ini names a.pod (a track archive),
-// music.pod (a required pod, present) and gone.pod (no file); the folder adds
-// b.pod (a track archive) and bad.pod (too short for a track name), unmounted.
-inline void makeMixedFolder(const fixtures::TempFolder& folder)
-{
-    folder.write("pod.ini", fixtures::MakePodList("3", {"a.pod", "music.pod", "gone.pod"}));
-    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
-    folder.write("music.pod", "not probed");
-    folder.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
-    folder.write("bad.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
-}
-
 // pod.ini with this count line and names, and a track archive for each of the
 // folder's archives.
 inline void makeFolder(const fixtures::TempFolder& folder, const std::string& countLine,
