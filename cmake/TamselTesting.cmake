@@ -1,4 +1,5 @@
-# tamsel_gtest(TARGET [TIMEOUT SECONDS] [PROGRAM_TIMEOUT SECONDS] [COST N] [LABELS LABEL...])
+# tamsel_gtest(TARGET [TIMEOUT SECONDS] [PROGRAM_TIMEOUT SECONDS] [COST N]
+#              [LABELS LABEL...] [ALONE CASE...])
 #
 # Adds a GoogleTest program's tests to CTest. Natively each test case is a
 # CTest test of its own, so that CTest runs them in parallel and names the one
@@ -7,11 +8,13 @@
 # the whole program is one CTest test, one Wine process, and GoogleTest's own
 # output names what failed. TIMEOUT bounds one case natively, PROGRAM_TIMEOUT
 # the whole program under Wine. COST puts long cases first when CTest runs
-# several at once, so that they do not start last and run alone.
+# several at once, so that they do not start last and run alone. Under Wine,
+# each ALONE case (Suite.Name) runs in a process of its own beside the rest,
+# for cases long enough to be worth a start of Wine.
 include(GoogleTest)
 
 function(tamsel_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;PROGRAM_TIMEOUT;COST" "LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;PROGRAM_TIMEOUT;COST" "LABELS;ALONE")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
@@ -22,10 +25,20 @@ function(tamsel_gtest target)
     set(arg_COST 0)
   endif()
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${arg_PROGRAM_TIMEOUT} COST ${arg_COST})
+    set(names ${target})
+    if(arg_ALONE)
+      list(JOIN arg_ALONE ":" alone)
+      add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${alone})
+      foreach(case IN LISTS arg_ALONE)
+        add_test(NAME ${target}.${case} COMMAND ${target} --gtest_filter=${case})
+        list(APPEND names ${target}.${case})
+      endforeach()
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+    endif()
+    set_tests_properties(${names} PROPERTIES TIMEOUT ${arg_PROGRAM_TIMEOUT} COST ${arg_COST})
     if(arg_LABELS)
-      set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}")
+      set_tests_properties(${names} PROPERTIES LABELS "${arg_LABELS}")
     endif()
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
