@@ -11,6 +11,11 @@
 # several at once, so that they do not start last and run alone. Under Wine,
 # each ALONE case (Suite.Name) runs in a process of its own beside the rest,
 # for cases long enough to be worth a start of Wine.
+#
+# A program's files are compiled a few at a time, as one unit each: most of a
+# test file's compile time goes to instantiating GoogleTest's and the standard
+# library's templates, which a unit of eight files then does once, not eight
+# times. The product's own libraries are compiled file by file as released.
 include(GoogleTest)
 
 function(tamsel_gtest target)
@@ -24,6 +29,7 @@ function(tamsel_gtest target)
   if(NOT arg_COST)
     set(arg_COST 0)
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(CMAKE_CROSSCOMPILING)
     set(names ${target})
     if(arg_ALONE)

@@ -10,6 +10,7 @@
 
 #include <sddl.h>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -285,7 +286,7 @@ private:
         if (m_stream >= streams->size())
             return false;
         *data = {};
-        wcsncpy_s(data->cStreamName, (*streams)[m_stream++].c_str(), _TRUNCATE);
+        wcsncpy_s(data->cStreamName, std::size(data->cStreamName), (*streams)[m_stream++].c_str(), _TRUNCATE);
         return true;
     }
 
