@@ -10,8 +10,9 @@
 
 namespace mountlist {
 
-// A set of names compared without regard to case, held as indices into a
-// table the caller owns (nameAt(i) gives the name of index i). With 100,000
+// A hash index of names compared without regard to case (open addressing,
+// linear probing), which holds indices into a table the caller owns
+// (nameAt(i) gives the name of index i) instead of names. With 100,000
 // archives a node-based hash set costs a heap node and a cache miss per name;
 // this keeps 8 bytes a slot in one array, at least two slots a name, and a
 // lookup reads one or two slots and compares one name. Each slot keeps 32 bits
