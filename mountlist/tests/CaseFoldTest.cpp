@@ -74,8 +74,9 @@ TEST(CaseFold, WordwiseComparisonsAgreeWithTheByteRule)
         ASSERT_EQ(LessNoCase(a, b), referenceLess(a, b)) << '"' << a << "\" vs \"" << b << '"';
         ASSERT_EQ(EqualNoCase(a, b), referenceFold(a) == referenceFold(b))
             << '"' << a << "\" vs \"" << b << '"';
-        if (referenceFold(a) == referenceFold(b))
+        if (referenceFold(a) == referenceFold(b)) {
             ASSERT_EQ(NoCaseHash {}(a), NoCaseHash {}(b)) << '"' << a << "\" vs \"" << b << '"';
+        }
     }
 }
 

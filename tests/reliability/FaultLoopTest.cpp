@@ -290,7 +290,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
     const auto before = Snapshot(folder.path());
 
     LoadedMountList earlier; // what a window would hold: a previous, different list
-    earlier.List.Entries.push_back({"earlier.pod", " Earlier", true, true});
+    earlier.List.Entries.push_back({"earlier.pod", " Earlier", true, true, {}});
     earlier.List.MountedCount = 1;
 
     int pointsTried = 0;
