@@ -12,6 +12,8 @@
 #include "mountlist/MountList.h"
 #include "mountlist/PosixFileSystem.h"
 #include "mountlist/testing/CountingFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
+#include "mountlist/testing/PodArchives.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +51,7 @@ void Load(benchmark::State& state, std::size_t archives)
     mountlist::PosixFileSystem fs;
     bench::RunFloor();
     for (auto _ : state) {
-        auto list = mountlist::LoadMountList(fs);
+        auto list = mountlist::testing::LoadMountList(fs);
         benchmark::DoNotOptimize(list.Entries.data());
         state.PauseTiming();
         list = {};
@@ -69,7 +71,7 @@ void Merge(benchmark::State& state, std::size_t archives)
         {
             fs.listing = input.listing;
             mountlist::GameFolder folder(fs);
-            folder.podArchiveCount(); // lists and sorts
+            mountlist::testing::PodArchiveCount(folder); // lists and sorts
             std::vector<std::string> names = input.names;
             state.ResumeTiming();
             auto list = mountlist::BuildMountList(folder, std::move(names), input.count);
@@ -97,7 +99,7 @@ public:
         : m_input(bench::MakeMergeInput(archives))
     {
         m_fs.listing = m_input.listing;
-        m_folder.podArchiveCount(); // lists, sorts and indexes, once: the merge only reads them
+        mountlist::testing::PodArchiveCount(m_folder); // lists, sorts and indexes, once: the merge only reads them
     }
 
     double run()
@@ -166,7 +168,7 @@ void Listing(benchmark::State& state, std::size_t archives)
             fs.listing = input.listing;
             mountlist::GameFolder folder(fs);
             state.ResumeTiming();
-            benchmark::DoNotOptimize(folder.podArchiveCount());
+            benchmark::DoNotOptimize(mountlist::testing::PodArchiveCount(folder));
             state.PauseTiming();
         }
         state.ResumeTiming();
@@ -181,7 +183,7 @@ void PrintOperationCounts(std::size_t archives)
 {
     fixtures::CurrentFolder inside(bench::GameFolderFor(archives));
     mountlist::testing::CountingFileSystem fs;
-    const auto list = mountlist::LoadMountList(fs);
+    const auto list = mountlist::testing::LoadMountList(fs);
     int listings = 0;
     for (const auto& [path, count] : fs.listings)
         listings += count;

@@ -12,6 +12,7 @@
 
 #include "mountlist/Load.h"
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <chrono>
 #include <cstdio>
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     if (mode == "load" || mode.starts_with("load:")) {
         ReadsInFlight fs(mode == "load" ? mountlist::DiskReadsInFlight : static_cast<unsigned>(std::atoi(argv[1] + 5)));
-        const auto list = mountlist::LoadMountList(fs);
+        const auto list = mountlist::testing::LoadMountList(fs);
         entries = list.Entries.size();
         std::printf("RESULT reads_in_flight %u\n", fs.readsInFlight());
         std::printf("RESULT ms %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

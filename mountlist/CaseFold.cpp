@@ -1,15 +1,7 @@
 #include "CaseFold.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <utility>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace mountlist {
 
@@ -36,12 +28,13 @@ std::uint64_t foldWord(std::uint64_t word)
 std::uint64_t loadWord(const char* p, std::size_t n)
 {
     if (n == 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8); // one load, where a variable size would call memcpy
-        if constexpr (std::endian::native == std::endian::little)
-            return __builtin_bswap64(word);
-        else
-            return word;
+        // Written out, with no loop and no test of n: the pattern that GCC
+        // and Clang compile to one load and, on a little-endian processor,
+        // one byte swap, with no builtin to ask for it.
+        const auto* b = reinterpret_cast<const unsigned char*>(p);
+        return (std::uint64_t { b[0] } << 56) | (std::uint64_t { b[1] } << 48) | (std::uint64_t { b[2] } << 40)
+            | (std::uint64_t { b[3] } << 32) | (std::uint64_t { b[4] } << 24) | (std::uint64_t { b[5] } << 16)
+            | (std::uint64_t { b[6] } << 8) | std::uint64_t { b[7] };
     }
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < 8; ++i)
@@ -112,14 +105,6 @@ bool LessNoCase(std::string_view a, std::string_view b)
     return a < b;
 }
 
-std::string FoldCase(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 std::size_t NoCaseHash::operator()(std::string_view name) const noexcept
 {
     // Eight folded bytes at a time, the last partial word read as the eight
@@ -154,84 +139,6 @@ std::size_t NoCaseHash::operator()(std::string_view name) const noexcept
     hash *= 0xC4CEB9FE1A85EC53ull;
     hash ^= hash >> 33;
     return static_cast<std::size_t>(hash);
-}
-
-SlotTable::SlotTable(std::size_t count)
-    : m_size(count)
-{
-    if (count == 0)
-        return;
-    if (count > SIZE_MAX / sizeof(std::uint64_t))
-        throw std::bad_alloc();
-#if defined(__linux__)
-    const std::size_t bytes = count * sizeof(std::uint64_t);
-    // Mapped on its own, a whole number of 2 MB pages on a 2 MB boundary,
-    // and the kernel asked for large pages there: only a hint, which it may
-    // not follow. Anonymous memory comes zeroed.
-    constexpr std::size_t Large = std::size_t { 2 } << 20;
-    if (bytes >= Large) {
-        const std::size_t length = (bytes + Large - 1) / Large * Large;
-        void* mapped = ::mmap(nullptr, length + Large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-            const std::uintptr_t aligned = (at + Large - 1) / Large * Large;
-            if (aligned > at)
-                ::munmap(mapped, aligned - at);
-            ::munmap(reinterpret_cast<void*>(aligned + length), Large - (aligned - at));
-            ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-            m_data = reinterpret_cast<std::uint64_t*>(aligned);
-            m_mapped = length;
-            return;
-        }
-    }
-#endif
-    m_data = static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)));
-    if (!m_data)
-        throw std::bad_alloc();
-}
-
-SlotTable::~SlotTable()
-{
-#if defined(__linux__)
-    if (m_mapped != 0) {
-        ::munmap(m_data, m_mapped);
-        return;
-    }
-#endif
-    std::free(m_data);
-}
-
-void SlotTable::swap(SlotTable& other) noexcept
-{
-    std::swap(m_data, other.m_data);
-    std::swap(m_size, other.m_size);
-    std::swap(m_mapped, other.m_mapped);
-}
-
-void NoCaseIndex::reserve(std::size_t names)
-{
-    if (names * 2 > m_slots.size())
-        grow(names * 2);
-}
-
-void NoCaseIndex::grow(std::size_t slots)
-{
-    std::size_t capacity = 16;
-    while (capacity < slots)
-        capacity *= 2;
-    if (capacity <= m_slots.size())
-        return;
-    SlotTable old = std::move(m_slots);
-    m_slots = SlotTable(capacity);
-    m_mask = capacity - 1;
-    for (std::uint64_t slot : old) {
-        if (slot == 0)
-            continue;
-        std::size_t at = static_cast<std::uint32_t>(slot >> 32) & m_mask;
-        while (m_slots[at] != 0)
-            at = (at + 1) & m_mask;
-        m_slots[at] = slot;
-    }
 }
 
 } // namespace mountlist

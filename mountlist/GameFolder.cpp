@@ -1,6 +1,7 @@
 #include "GameFolder.h"
 
 #include "IoError.h"
+#include "Prefetch.h"
 
 #include <algorithm>
 #include <array>
@@ -99,7 +100,7 @@ const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)
 {
     const auto& entries = folder.entries;
     const std::uint32_t first = folder.index.find(part, [&entries](std::uint32_t i) -> std::string_view { return entries[i].name; });
-    if (first == NoCaseIndex::None)
+    if (first == NoCaseHashIndex::None)
         return nullptr;
     for (std::size_t i = first; i < entries.size() && EqualNoCase(entries[i].name, part); ++i) {
         if (entries[i].name == part)
@@ -124,7 +125,7 @@ std::vector<bool> GameFolder::markNamed(const Folder& game, const std::vector<st
     const auto& entries = game.entries;
     std::vector<bool> named(entries.size());
     auto nameAt = [&entries](std::uint32_t i) -> std::string_view { return entries[i].name; };
-    auto touchEntry = [&entries](std::uint32_t i) { __builtin_prefetch(&entries[i]); };
+    auto touchEntry = [&entries](std::uint32_t i) { Prefetch(&entries[i]); };
     // The names are looked up in the listing's own index, so that the
     // archives are then read once, in order, and no index of the names is
     // made. Each name's slot is fetched two steps of Ahead names before it
@@ -150,33 +151,11 @@ std::vector<bool> GameFolder::markNamed(const Folder& game, const std::vector<st
         if (i >= Ahead && i - Ahead < names.size())
             game.index.prefetchMatch(hashes[(i - Ahead) % Window], touchEntry);
         if (i < names.size()) {
-            hashes[i % Window] = NoCaseIndex::hashOf(names[i]);
+            hashes[i % Window] = NoCaseHashIndex::hashOf(names[i]);
             game.index.prefetch(hashes[i % Window]);
         }
     }
     return named;
-}
-
-std::vector<std::string> GameFolder::podArchives()
-{
-    std::vector<std::string> names;
-    forEachPodArchive([&names](const std::string& name) { names.push_back(name); });
-    return names;
-}
-
-std::size_t GameFolder::podArchiveCount()
-{
-    std::size_t count = 0;
-    forEachPodArchive([&count](const std::string&) { ++count; });
-    return count;
-}
-
-bool GameFolder::isListedFile(std::string_view name)
-{
-    if (name.empty() || name.find('/') != std::string_view::npos)
-        return false;
-    const FolderEntry* entry = findExact(folder(CurrentFolder), name);
-    return entry && entry->kind == EntryKind::RegularFile;
 }
 
 std::optional<std::string> GameFolder::resolveFile(std::string_view name)

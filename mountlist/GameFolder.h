@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaseFold.h"
 #include "FileSystem.h"
+#include "NoCaseHashIndex.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,33 +29,17 @@ class GameFolder {
 public:
     explicit GameFolder(FileSystem& fs);
 
-    FileSystem& fileSystem() const { return m_fs; }
-
-    // The game folder's files that match "*.pod" (the extension in any
-    // letter case), sorted by LessNoCase. Folders, hidden files and anything
-    // that is not a regular file are left out, and so are names holding a CR
-    // or a Ctrl-Z, which no pod.ini line can carry. A folder that may be
-    // entered but not listed has none to offer; any other failure to list it
-    // throws IoError, so that a disk error never passes for an empty folder.
-    std::vector<std::string> podArchives();
-
-    // The names podArchives() gives, in the same order, handed to f one by
-    // one instead of copied: a list of 100,000 names is never duplicated.
-    template <class F>
-    void forEachPodArchive(F&& f)
-    {
-        for (const auto& entry : listedGameFolder().entries) {
-            if (isPodArchive(entry))
-                f(entry.name);
-        }
-    }
-
     // The merge's one look at the listing with pod.ini's names. Sets
     // listed[k] when names[k] is, exactly as spelled, a regular file of the
-    // game folder itself (as isListedFile says), and hands f the names
-    // podArchives() gives, in the same order, each with whether one of the
-    // names equals it without regard to case. Throws what listing the game
-    // folder failed with, as forEachPodArchive does.
+    // game folder itself (so that resolveFile would give it back unchanged),
+    // and hands f the game folder's pod archives in the order of LessNoCase,
+    // each with whether one of the names equals it without regard to case.
+    // The pod archives are the files that match "*.pod" (the extension in
+    // any letter case); folders, hidden files and anything that is not a
+    // regular file are left out, and so are names holding a CR or a Ctrl-Z,
+    // which no pod.ini line can carry. A folder that may be entered but not
+    // listed has none to offer; any other failure to list it throws IoError,
+    // so that a disk error never passes for an empty folder.
     template <class F>
     void forEachPodArchiveNamed(const std::vector<std::string>& names, std::vector<bool>& listed, F&& f)
     {
@@ -66,9 +50,6 @@ public:
                 f(game.entries[i].name, static_cast<bool>(named[i]));
         }
     }
-
-    // The number of names podArchives() gives.
-    std::size_t podArchiveCount();
 
     // The path under which the name is found as a regular file (not a folder,
     // FIFO, socket or device), or nothing. The empty name is never found.
@@ -83,10 +64,6 @@ public:
     // error for a missing file.
     void requireListing() { listedGameFolder(); }
 
-    // Whether the name is, exactly as spelled, a regular file of the game
-    // folder itself, so that resolveFile would give the name back unchanged.
-    bool isListedFile(std::string_view name);
-
 private:
     struct Folder {
         std::vector<FolderEntry> entries; // sorted by LessNoCase
@@ -94,7 +71,7 @@ private:
         // entries that equal it without regard to case follow it directly,
         // since LessNoCase compares the folded bytes first, so the exact
         // spelling is found among them without a second index.
-        NoCaseIndex index;
+        NoCaseHashIndex index;
         // Not 0 when the folder could not be listed: the code of the failure.
         // Its names are then tested directly.
         int listError = 0;
@@ -116,7 +93,6 @@ private:
     bool resolveDirectly(const std::string& folder, std::string_view name, std::size_t i, std::string* path);
 
     FileSystem& m_fs;
-    inline static const std::string CurrentFolderPath = ".";
 
     std::unordered_map<std::string, std::unique_ptr<Folder>> m_folders;
 };

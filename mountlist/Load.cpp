@@ -32,14 +32,7 @@ void LoadMountList(FileSystem& fs, LoadedMountList& loaded)
     loaded.List = BuildMountList(folder, std::move(contents.Names), contents.Count);
     loaded.PodListRead = true;
     loaded.PodListPath = *path;
-    RunProbePass(folder, loaded.List);
-}
-
-MountList LoadMountList(FileSystem& fs)
-{
-    LoadedMountList loaded;
-    LoadMountList(fs, loaded);
-    return std::move(loaded.List);
+    RunProbePass(fs, loaded.List);
 }
 
 } // namespace mountlist

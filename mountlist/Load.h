@@ -32,7 +32,4 @@ struct LoadedMountList {
 // mounted entry whose file exists.
 void LoadMountList(FileSystem& fs, LoadedMountList& loaded);
 
-// The whole load into a fresh list; throws IoError on any failure.
-MountList LoadMountList(FileSystem& fs);
-
 } // namespace mountlist

@@ -39,10 +39,10 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
 
     // The archives to append, found before the entries are made so that the
     // list is allocated once at its final size. On the way, a name that the
-    // listing spells exactly as a regular file is known to exist: the
-    // existence test is left for the names that are not. Archives equal to each other without regard
-    // to case come one after the other, so only the one before needs
-    // comparing.
+    // listing spells exactly as a regular file is known to exist under that
+    // very path: the lookup of its path is left for the names that are not.
+    // Archives equal to each other without regard to case come one after the
+    // other, so only the one before needs comparing.
     std::vector<const std::string*> appended;
     std::vector<bool> listed(names.size());
     const std::string* previous = nullptr;
@@ -63,14 +63,21 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
             entry.HasPodName = true;
         } else {
             entry.TrackName = entry.Name;
-            entry.HasPodName = listed[i] || folder.fileExists(entry.Name);
+            if (listed[i]) {
+                entry.HasPodName = true;
+            } else if (auto path = folder.resolveFile(entry.Name)) {
+                entry.HasPodName = true;
+                if (*path != entry.Name)
+                    entry.FoundPath = std::move(*path);
+            }
         }
     }
     for (const std::string* archive : appended) {
         PodEntry& entry = entries.emplace_back();
         entry.Name = *archive;
         // A listed archive is a regular file of the game folder under this
-        // very name, so it passes the existence test without a lookup.
+        // very name, so it passes the existence test without a lookup, and
+        // its name is its path.
         entry.HasPodName = true;
         entry.TrackName = IsRequiredPod(entry.Name) ? std::string(RequiredFileText) : entry.Name;
     }

@@ -12,16 +12,26 @@
 namespace mountlist {
 
 // One row of the table: an archive named in pod.ini or found in the folder.
-// Name and TrackName are set by the load and never change; only Mounted does.
+// Name, TrackName and FoundPath are set by the load and never change; only
+// Mounted does.
 struct PodEntry {
     std::string Name; // as pod.ini or the folder listing spells it; never empty
     std::string TrackName; // the probe's track name, a fixed text, or Name
     bool Mounted = false;
     bool HasPodName = false; // a required pod, or the load found the archive
+    // Where the load found the archive when the folder spells it otherwise
+    // than Name (another letter case, a path through folders); empty when
+    // Name is that path, and when the load found no file or did not look
+    // (a required pod named in pod.ini). Kept only where it differs, so that
+    // nearly every entry holds no second copy of its name.
+    std::string FoundPath;
 
     // What the pod-name column shows: Name, or nothing when the load found no
     // file for the entry. Only entries with a pod name are ever saved.
     const std::string& PodName() const;
+
+    // The path the probe opens the archive by: where the load found it.
+    const std::string& Path() const { return FoundPath.empty() ? Name : FoundPath; }
 };
 
 // The list the main window shows and edits. The counters change by

@@ -4,7 +4,6 @@
 #include "IoError.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace mountlist {
 
@@ -91,29 +90,16 @@ std::optional<std::string> ProbeTrackName(FileSystem& fs, const std::string& pat
     return result;
 }
 
-void RunProbePass(GameFolder& folder, MountList& list)
+void RunProbePass(FileSystem& fs, MountList& list)
 {
     auto& entries = list.Entries;
-
-    // The paths are worked out first, on this thread: the folder snapshot
-    // answers from one thread only. Nearly every name is the archive's own
-    // spelling; only the others need their path worked out (and a string made
-    // for it). The file existed when the list was built a moment ago; if it
-    // has gone since, opening it reports that as an error of its own.
-    std::unordered_map<std::size_t, std::string> resolved;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const PodEntry& entry = entries[i];
-        if (!probed(entry) || folder.isListedFile(entry.Name))
-            continue;
-        if (auto path = folder.resolveFile(entry.Name))
-            resolved.emplace(i, std::move(*path));
-    }
 
     // Several archives are read at once, each on a thread of its own, since a
     // disk serves many requests at once faster than one after the other; the
     // track names go into the list in list order, so that a failure stops the
-    // pass exactly where a pass of one archive at a time would stop.
-    FileSystem& fs = folder.fileSystem();
+    // pass exactly where a pass of one archive at a time would stop. Each
+    // archive is opened where the load found it a moment ago; if it has gone
+    // since, opening it reports that as an error of its own.
     RunInOrder<Probed>(
         entries.size(), fs.readsInFlight(),
         [&](std::size_t i) {
@@ -122,8 +108,7 @@ void RunProbePass(GameFolder& folder, MountList& list)
             if (!probed(entry))
                 return result;
             result.probed = true;
-            const auto path = resolved.find(i);
-            result.trackName = ProbeTrackName(fs, path != resolved.end() ? path->second : entry.Name);
+            result.trackName = ProbeTrackName(fs, entry.Path());
             return result;
         },
         [&](std::size_t i, Probed& result) {

@@ -33,12 +33,13 @@ inline constexpr std::uint64_t ProbeMaxBytesRead = 2 + 4 + ProbeTextBytes;
 std::optional<std::string> ProbeTrackName(FileSystem& fs, const std::string& path);
 
 // Puts the probe's track names into the list: every entry that is not a
-// required pod and has a pod name gets the track name, or the text
-// " Cant read track name". Reads as many archives at once as the file layer
-// allows (FileSystem::readsInFlight) and puts the names in in list order, so
-// that an IoError stops the pass at the first failing entry in list order,
+// required pod and has a pod name gets the track name of the archive where
+// the load found it (PodEntry::Path), or the text " Cant read track name".
+// Reads as many archives at once as the file layer allows
+// (FileSystem::readsInFlight) and puts the names in in list order, so that
+// an IoError stops the pass at the first failing entry in list order,
 // exactly as reading one archive after the other would: no name after it
 // goes in, and the error is that entry's.
-void RunProbePass(GameFolder& folder, MountList& list);
+void RunProbePass(FileSystem& fs, MountList& list);
 
 } // namespace mountlist

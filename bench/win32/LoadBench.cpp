@@ -12,6 +12,7 @@
 #include "mountlist/FileSystem.h"
 #include "mountlist/Load.h"
 #include "mountlist/Win32FileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <algorithm>
 #include <atomic>
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         std::vector<double> ms;
     };
     std::vector<Kind> kinds = {
-        {"load_ms", [&] { entries = mountlist::LoadMountList(fileSystem).Entries.size(); }, {}},
+        {"load_ms", [&] { entries = mountlist::testing::LoadMountList(fileSystem).Entries.size(); }, {}},
         {"floor_ms", [&] { archives = runFloor(1); }, {}},
         {"floor_parallel_ms", [&] { archives = runFloor(threads); }, {}},
     };

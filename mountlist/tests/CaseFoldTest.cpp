@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mountlist {
@@ -37,6 +38,16 @@ bool referenceLess(std::string_view a, std::string_view b)
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+// The name with every byte folded alone, which equality and the hash must
+// agree with.
+std::string referenceFold(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 // Bytes at the edges of the folded range ('`' 'a' 'z' '{', '@' 'A' 'Z' '['),
 // the same with the high bit set, NUL and 0xFF, in names of 0 to 19 bytes so
 // that every position within a word and the partial last word are covered.
@@ -61,56 +72,12 @@ TEST(CaseFold, WordwiseComparisonsAgreeWithTheByteRule)
             }
         }
         ASSERT_EQ(LessNoCase(a, b), referenceLess(a, b)) << '"' << a << "\" vs \"" << b << '"';
-        ASSERT_EQ(EqualNoCase(a, b), FoldCase(a) == FoldCase(b))
+        ASSERT_EQ(EqualNoCase(a, b), referenceFold(a) == referenceFold(b))
             << '"' << a << "\" vs \"" << b << '"';
-        if (FoldCase(a) == FoldCase(b))
+        if (referenceFold(a) == referenceFold(b)) {
             ASSERT_EQ(NoCaseHash {}(a), NoCaseHash {}(b)) << '"' << a << "\" vs \"" << b << '"';
+        }
     }
-}
-
-// The index keeps only 32 bits of each hash and moves slots by them alone
-// when it grows, so a fault there loses names silently; thousands of names
-// inserted without a reservation make it grow many times over.
-TEST(NoCaseIndex, GrowsWithoutLosingNamesAndKeepsTheFirstOfEqualNames)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < 5000; ++i)
-        names.push_back("track" + std::to_string(i) + ".pod");
-    for (int i = 0; i < 5000; i += 7)
-        names.push_back("TRACK" + std::to_string(i) + ".POD");
-    auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
-
-    NoCaseIndex index;
-    EXPECT_EQ(index.find("track1.pod", nameAt), NoCaseIndex::None);
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-        const std::uint32_t stored = index.insert(names[i], i, nameAt);
-        EXPECT_EQ(stored, i < 5000 ? i : static_cast<std::uint32_t>(std::stoi(names[i].substr(5))));
-    }
-    for (std::uint32_t i = 0; i < 5000; ++i) {
-        ASSERT_EQ(index.find(names[i], nameAt), i) << names[i];
-        ASSERT_EQ(index.find("Track" + names[i].substr(5), nameAt), i);
-    }
-    EXPECT_EQ(index.find("track5000.pod", nameAt), NoCaseIndex::None);
-    EXPECT_EQ(index.find("track1.pod ", nameAt), NoCaseIndex::None);
-    EXPECT_EQ(index.find("", nameAt), NoCaseIndex::None);
-}
-
-// Past 2 MB the slots are mapped on their own rather than taken from the
-// heap; growing through that size moves them from one kind to the other,
-// and each must be given back the way it was taken.
-TEST(NoCaseIndex, KeepsEveryNameWhileGrowingPastTheHeapsSizes)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < 300000; ++i)
-        names.push_back("Track" + std::to_string(i) + ".pod");
-    auto nameAt = [&names](std::uint32_t i) -> std::string_view { return names[i]; };
-    NoCaseIndex index;
-    for (std::uint32_t i = 0; i < names.size(); ++i)
-        ASSERT_EQ(index.insert(names[i], i, nameAt), i);
-    NoCaseIndex moved = std::move(index);
-    for (std::uint32_t i = 0; i < names.size(); i += 7)
-        ASSERT_EQ(moved.find("TRACK" + std::to_string(i) + ".POD", nameAt), i);
-    EXPECT_EQ(moved.find("track300000.pod", nameAt), NoCaseIndex::None);
 }
 
 } // namespace

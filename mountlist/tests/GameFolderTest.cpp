@@ -3,6 +3,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/testing/PodArchives.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ TEST(GameFolder, ListsEachFolderOnceForAnyNumberOfNames)
         EXPECT_TRUE(game.fileExists("SUB\\F" + std::to_string(i) + ".POD"));
         EXPECT_FALSE(game.fileExists("missing\\" + std::to_string(i)));
     }
-    EXPECT_EQ(game.podArchives().size(), 300u);
+    EXPECT_EQ(testing::PodArchives(game).size(), 300u);
     EXPECT_EQ(fs.listings, (std::map<std::string, int> {{".", 1}, {"sub", 1}}));
     EXPECT_EQ(fs.kindQueries, 0);
 }
@@ -111,9 +112,9 @@ TEST(GameFolder, FolderThatCannotBeListed)
             EXPECT_EQ(game.resolveFile("sub\\b.pod"), std::optional<std::string>("sub/b.pod"));
             EXPECT_FALSE(game.fileExists("gone.pod"));
             if (f.mergeThrows)
-                EXPECT_THROW(game.podArchives(), IoError);
+                EXPECT_THROW(testing::PodArchives(game), IoError);
             else
-                EXPECT_TRUE(game.podArchives().empty());
+                EXPECT_TRUE(testing::PodArchives(game).empty());
             fs.disarm();
         }
         {
@@ -123,7 +124,7 @@ TEST(GameFolder, FolderThatCannotBeListed)
             fs.arm({1, f.code, true, testing::bit(testing::Op::ListFolder)});
             EXPECT_TRUE(game.fileExists("SUB\\b.pod")) << "the folder's own listing finds SUB";
             EXPECT_FALSE(game.fileExists("sub\\B.POD"));
-            EXPECT_EQ(game.podArchives(), std::vector<std::string> {"a.pod"});
+            EXPECT_EQ(testing::PodArchives(game), std::vector<std::string> {"a.pod"});
             fs.disarm();
         }
     }

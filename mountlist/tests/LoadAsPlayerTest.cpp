@@ -3,6 +3,7 @@
 #include "mountlist/Load.h"
 #include "mountlist/PosixFileSystem.h"
 #include "mountlist/Save.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -79,7 +80,7 @@ TEST(Load, GameFolderThatCannotBeListed)
         PosixFileSystem fs;
         if (!PodListExists(fs))
             return 1;
-        const MountList list = LoadMountList(fs);
+        const MountList list = testing::LoadMountList(fs);
         // B.POD is found only through a listing; c.pod only by the merge.
         if (list.Entries.size() != 2 || list.Entries[0].TrackName != " Alpha" || !list.Entries[1].PodName().empty())
             return 2;

@@ -6,6 +6,7 @@
 #include "mountlist/Save.h"
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(Load, BuildsTheWholeTable)
     fixtures::MakeMixedFolder(folder);
     CurrentFolder inside(folder.path());
     CountingFileSystem fs;
-    auto list = LoadMountList(fs);
+    auto list = testing::LoadMountList(fs);
 
     EXPECT_EQ(RowsOf(list), fixtures::MixedFolderRows());
     EXPECT_EQ(list.MountedCount, 5);
@@ -52,6 +53,22 @@ TEST(Load, BuildsTheWholeTable)
     EXPECT_EQ(fs.openFiles.count(), 0);
 }
 
+// A name that leads through folders is probed where the load found the
+// archive: as pod.ini spells it, with backslashes and in other letter
+// cases, it names no file where the platform does not resolve it so.
+TEST(Load, ProbesAnArchiveInAFolderWhereTheLoadFoundIt)
+{
+    TempFolder folder;
+    folder.write("pod.ini", MakePodList("2", {"data\\tracks\\dunes.pod", "Data\\Tracks\\DUNES.POD"}));
+    folder.write("data/tracks/dunes.pod", MakeTrackArchive("Dune Sea"));
+    CurrentFolder inside(folder.path());
+    NativeFileSystem fs;
+    EXPECT_EQ(RowsOf(testing::LoadMountList(fs)), (std::vector<Row> {
+        Row::found("data\\tracks\\dunes.pod", true, " Dune Sea"),
+        Row::found("Data\\Tracks\\DUNES.POD", true, " Dune Sea"),
+    }));
+}
+
 TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
 {
     TempFolder folder;
@@ -60,7 +77,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     auto summary = fixtures::MakeGameFolder(folder.path(), options);
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
-    auto list = LoadMountList(fs);
+    auto list = testing::LoadMountList(fs);
     EXPECT_EQ(list.Entries.size(), summary.files + options.missing);
     EXPECT_EQ(list.MountedCount, static_cast<std::int32_t>(summary.mountedNames));
     int cantRead = 0;
@@ -70,7 +87,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
 
     // Saving unchanged keeps every mounted name that has a file.
     SaveMountList(list, fs);
-    auto again = LoadMountList(fs);
+    auto again = testing::LoadMountList(fs);
     EXPECT_EQ(again.MountedCount, static_cast<std::int32_t>(summary.mountedNames - options.missing));
     EXPECT_EQ(again.Entries.size(), summary.files);
 }

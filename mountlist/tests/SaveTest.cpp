@@ -6,6 +6,7 @@
 #include "mountlist/ReplaceContent.h"
 #include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(Save, WritesToThePodIniTheGameReadsWhateverItsCase)
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
     ASSERT_TRUE(PodListExists(fs));
-    auto list = LoadMountList(fs);
+    auto list = testing::LoadMountList(fs);
     ToggleMounted(list, 0);
     SaveMountList(list, fs);
     EXPECT_EQ(folder.read("POD.INI"), "0\r\n");

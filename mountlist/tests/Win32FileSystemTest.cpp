@@ -14,6 +14,7 @@
 #include "mountlist/TrackNameProbe.h"
 #include "mountlist/Win32FileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/FolderSnapshot.h"
 
@@ -127,7 +128,7 @@ TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
     const auto before = reliability::Snapshot(folder.path());
     {
         const HeldFile game = holdOpen(folder.path() / "pod.ini", GENERIC_WRITE, FILE_SHARE_READ);
-        EXPECT_EQ(IoErrorCode([&] { LoadMountList(fs); }), IoCode::SharingViolation);
+        EXPECT_EQ(IoErrorCode([&] { testing::LoadMountList(fs); }), IoCode::SharingViolation);
         EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
         EXPECT_EQ(IoError(IoCode::SharingViolation).message(), "I/O error 32");
     }
@@ -139,7 +140,7 @@ TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
         EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
     }
     EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
-    const MountList list = LoadMountList(fs);
+    const MountList list = testing::LoadMountList(fs);
     ASSERT_EQ(list.Entries.size(), 1u);
     EXPECT_EQ(list.Entries[0].TrackName, " Alpha");
     WritePodList(fs, "pod.ini", {"b.pod"});
@@ -276,7 +277,7 @@ TEST(Win32FileSystem, HiddenAndSystemFilesAreNotOffered)
         EXPECT_EQ(fs.kindOf(f.name), f.kind) << f.name;
     }
 
-    const MountList list = LoadMountList(fs);
+    const MountList list = testing::LoadMountList(fs);
     std::vector<std::string> shown;
     for (const auto& e : list.Entries)
         shown.push_back(std::string(e.Mounted ? "mounted " : "") + e.Name + " |" + e.TrackName);
@@ -323,7 +324,7 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
         EXPECT_EQ(e.kind, known ? EntryKind::RegularFile : EntryKind::Other) << e.name;
     }
 
-    MountList list = LoadMountList(fs);
+    MountList list = testing::LoadMountList(fs);
     std::vector<std::string> shown;
     for (const auto& e : list.Entries)
         shown.push_back(std::string(e.Mounted ? "mounted " : "") + e.Name + " |" + e.TrackName);
@@ -360,7 +361,7 @@ TEST(Win32FileSystem, ExistenceFollowsTheRulesOfWindows)
     for (const auto& c : cases)
         EXPECT_EQ(game.fileExists(c.name), c.found) << c.name;
 
-    const MountList list = LoadMountList(fs);
+    const MountList list = testing::LoadMountList(fs);
     ASSERT_GE(list.Entries.size(), 4u);
     EXPECT_EQ(list.Entries[0].TrackName, " Anger");
     EXPECT_EQ(list.Entries[1].TrackName, " Alpha");

@@ -13,6 +13,7 @@
 #include "mountlist/PodListFile.h"
 #include "mountlist/Save.h"
 #include "mountlist/Win32FileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
     writeFile(mirror / "tracks" / "deep.pod", MakeTrackArchive("Deep, copy"));
     writeFile(mirror.parent_path() / "Shared" / "above.pod", MakeTrackArchive("Above, copy only"));
     CurrentFolder inside(game);
-    EXPECT_EQ(rows(LoadMountList(files)),
+    EXPECT_EQ(rows(testing::LoadMountList(files)),
         (std::vector<std::string> {"mounted tracks\\deep.pod | Deep, copy", "mounted ..\\Shared\\above.pod | Above, copy only"}));
     EXPECT_EQ(files.kindOf("tracks"), EntryKind::Folder);
     EXPECT_EQ(files.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
@@ -227,7 +228,7 @@ TEST(VirtualStore, InsideThePrefix)
         calls.refusals["CreateFileW(pod.ini, GENERIC_WRITE, share read write delete, OPEN_EXISTING)"]
             = ERROR_ACCESS_DENIED;
         Win32FileSystem refused(asPlayer, calls);
-        MountList list = LoadMountList(refused);
+        MountList list = testing::LoadMountList(refused);
         EXPECT_EQ(rows(list), RealRows);
         ToggleMounted(list, 1);
         SaveMountList(list, refused);
@@ -240,7 +241,7 @@ TEST(VirtualStore, InsideThePrefix)
     writeFile(mirror / "copy.pod", MakeTrackArchive("Copy"));
     writeFile(mirror / "SHARED.POD", MakeTrackArchive("Shared, copy"));
     CurrentFolder inside(game);
-    MountList list = LoadMountList(files);
+    MountList list = testing::LoadMountList(files);
     EXPECT_EQ(rows(list), GameRows);
     ToggleMounted(list, 2);
     SaveMountList(list, files);
@@ -250,7 +251,7 @@ TEST(VirtualStore, InsideThePrefix)
     // This process as Windows (or Wine) runs it sees the real files.
     Win32FileSystem asItRuns(here);
     if (!here.applies()) {
-        EXPECT_EQ(rows(LoadMountList(asItRuns)), RealRows);
+        EXPECT_EQ(rows(testing::LoadMountList(asItRuns)), RealRows);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "mountlist/ReplaceContent.h"
 #include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -233,7 +234,7 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
         EXPECT_EQ(error.message(), "Disk full");
     }
     EXPECT_EQ(fs.openFiles.count(), 0) << "the failed save left a file open";
-    const MountList reloaded = LoadMountList(fs);
+    const MountList reloaded = testing::LoadMountList(fs);
     fs.disarm();
     EXPECT_EQ(fs.openFiles.count(), 0) << "the load left a file open";
     ASSERT_EQ(reloaded.Entries.size(), 3u);
@@ -284,12 +285,12 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
     CurrentFolder inside(folder.path());
     NativeFileSystem real;
     FaultyFileSystem fs(real);
-    const MountList reference = LoadMountList(fs);
+    const MountList reference = testing::LoadMountList(fs);
     ASSERT_EQ(reference.Entries.size(), 6u);
     const auto before = Snapshot(folder.path());
 
     LoadedMountList earlier; // what a window would hold: a previous, different list
-    earlier.List.Entries.push_back({"earlier.pod", " Earlier", true, true});
+    earlier.List.Entries.push_back({"earlier.pod", " Earlier", true, true, {}});
     earlier.List.MountedCount = 1;
 
     int pointsTried = 0;

@@ -11,6 +11,7 @@
 #include "mountlist/Load.h"
 #include "mountlist/MountList.h"
 #include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/LoadMountList.h"
 
 #include <filesystem>
 #include <fstream>
@@ -347,7 +348,7 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
     } else {
         EXPECT_TRUE(PodListExists(fileSystem));
         try {
-            const MountList list = LoadMountList(fileSystem);
+            const MountList list = testing::LoadMountList(fileSystem);
             EXPECT_EQ(c.stopsWith, "") << "the load did not stop";
             if (c.rows) {
                 EXPECT_EQ(RowsOf(list), *c.rows);

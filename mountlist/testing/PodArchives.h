@@ -1,0 +1,32 @@
+#pragma once
+
+#include "mountlist/GameFolder.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace mountlist::testing {
+
+// The game folder's pod archives, in the order and with the failures of
+// GameFolder::forEachPodArchiveNamed: the merge's look at the listing with
+// no pod.ini names.
+inline std::vector<std::string> PodArchives(GameFolder& folder)
+{
+    std::vector<std::string> archives;
+    std::vector<bool> listed;
+    folder.forEachPodArchiveNamed({}, listed, [&archives](const std::string& name, bool) { archives.push_back(name); });
+    return archives;
+}
+
+// Their number, without copying a name: what a benchmark asks for to have
+// the folder listed, sorted and indexed.
+inline std::size_t PodArchiveCount(GameFolder& folder)
+{
+    std::size_t count = 0;
+    std::vector<bool> listed;
+    folder.forEachPodArchiveNamed({}, listed, [&count](const std::string&, bool) { ++count; });
+    return count;
+}
+
+} // namespace mountlist::testing
