@@ -13,6 +13,19 @@
 
 namespace mountlist {
 
+// How listing the game folder came out, for what must not take a disk error
+// for a missing archive (the merge, the save): 0 when every archive of the
+// folder is known, because it was listed or because it may be entered but
+// not read and so has none to offer; otherwise the IoError code of the
+// failure.
+struct [[nodiscard]] ListingResult {
+    int error = 0;
+
+    explicit operator bool() const { return error == 0; }
+    // Throws IoError(error) where the listing failed.
+    void require() const;
+};
+
 // One look at the game folder (the current folder): its pod archives and the
 // existence test, each folder listed at most once however many names are
 // looked up. A snapshot: make a new one for each operation that must see the
@@ -34,40 +47,45 @@ public:
     // The game folder's files that match "*.pod" (the extension in any
     // letter case), sorted by LessNoCase. Folders, hidden files and anything
     // that is not a regular file are left out, and so are names holding a CR
-    // or a Ctrl-Z, which no pod.ini line can carry. A folder that may be
-    // entered but not listed has none to offer; any other failure to list it
-    // throws IoError, so that a disk error never passes for an empty folder.
+    // or a Ctrl-Z, which no pod.ini line can carry. Throws what listing the
+    // folder failed with (ListingResult::require).
     std::vector<std::string> podArchives();
 
     // The names podArchives() gives, in the same order, handed to f one by
     // one instead of copied: a list of 100,000 names is never duplicated.
+    // Where the listing failed, f is handed none.
     template <class F>
-    void forEachPodArchive(F&& f)
+    ListingResult forEachPodArchive(F&& f)
     {
-        for (const auto& entry : listedGameFolder().entries) {
+        const Folder& game = gameFolder();
+        for (const auto& entry : game.entries) {
             if (isPodArchive(entry))
                 f(entry.name);
         }
+        return resultOf(game);
     }
 
     // The merge's one look at the listing with pod.ini's names. Sets
     // listed[k] when names[k] is, exactly as spelled, a regular file of the
     // game folder itself (as isListedFile says), and hands f the names
     // podArchives() gives, in the same order, each with whether one of the
-    // names equals it without regard to case. Throws what listing the game
-    // folder failed with, as forEachPodArchive does.
+    // names equals it without regard to case. Where the listing failed,
+    // nothing is set and f is handed none.
     template <class F>
-    void forEachPodArchiveNamed(const std::vector<std::string>& names, std::vector<bool>& listed, F&& f)
+    ListingResult forEachPodArchiveNamed(const std::vector<std::string>& names, std::vector<bool>& listed, F&& f)
     {
-        const Folder& game = listedGameFolder();
+        const Folder& game = gameFolder();
+        if (const ListingResult result = resultOf(game); !result)
+            return result;
         const std::vector<bool> named = markNamed(game, names, listed);
         for (std::size_t i = 0; i < game.entries.size(); ++i) {
             if (isPodArchive(game.entries[i]))
                 f(game.entries[i].name, static_cast<bool>(named[i]));
         }
+        return resultOf(game);
     }
 
-    // The number of names podArchives() gives.
+    // The number of names podArchives() gives; throws as it does.
     std::size_t podArchiveCount();
 
     // The path under which the name is found as a regular file (not a folder,
@@ -78,10 +96,9 @@ public:
 
     bool fileExists(std::string_view name) { return resolve(name, nullptr); }
 
-    // Throws what listing the game folder failed with, unless the folder
-    // simply may not be read: for operations that must not take a disk
-    // error for a missing file.
-    void requireListing() { listedGameFolder(); }
+    // How listing the game folder came out, for an operation that takes a
+    // name the folder does not hold for a missing file.
+    ListingResult listing() { return resultOf(gameFolder()); }
 
     // Whether the name is, exactly as spelled, a regular file of the game
     // folder itself, so that resolveFile would give the name back unchanged.
@@ -101,9 +118,8 @@ private:
     };
 
     Folder& folder(const std::string& path);
-    // The game folder, for the merge: throws what its listing failed with,
-    // unless the folder simply may not be read.
-    Folder& listedGameFolder();
+    Folder& gameFolder();
+    static ListingResult resultOf(const Folder& folder);
     static const FolderEntry* find(const Folder& folder, std::string_view part);
     static const FolderEntry* findExact(const Folder& folder, std::string_view part);
     static bool isPodArchive(const FolderEntry& entry);

@@ -46,9 +46,13 @@ std::wstring Win32FileSystem::wide(const std::string& path) const
 
 // --- Reading ---
 
-std::vector<FolderEntry> Win32FileSystem::listFolder(const std::string& path)
+FolderListing Win32FileSystem::listFolder(const std::string& path)
 {
-    return m_store.listFolder(wide(path));
+    try {
+        return {m_store.listFolder(wide(path))};
+    } catch (const IoError& error) {
+        return {{}, error.code()};
+    }
 }
 
 EntryKind Win32FileSystem::kindOf(const std::string& path)

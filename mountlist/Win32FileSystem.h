@@ -30,7 +30,7 @@ public:
     explicit Win32FileSystem(Virtualisation virtualisation);
     Win32FileSystem(Virtualisation virtualisation, Win32Calls& calls);
 
-    std::vector<FolderEntry> listFolder(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
     EntryKind kindOf(const std::string& path) override;
     bool findsNamesByItsOwnRules() const override { return true; }
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
