@@ -180,8 +180,8 @@ Win32Result<HANDLE> Win32Calls::OpenProcessToken(DWORD access)
 
 Win32Status Win32Calls::GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* info, DWORD size)
 {
-    DWORD returned = 0;
-    return status(::GetTokenInformation(token, kind, info, size, &returned));
+    DWORD written = 0;
+    return status(::GetTokenInformation(token, kind, info, size, &written));
 }
 
 HRESULT Win32Calls::SHGetKnownFolderPath(const GUID& id, DWORD flags, wchar_t** path)

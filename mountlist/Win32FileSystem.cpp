@@ -11,18 +11,6 @@
 
 namespace mountlist {
 
-namespace {
-
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-void require(Win32Status status)
-{
-    if (!status)
-        FailWithWin32Error(status.error);
-}
-
-} // namespace
-
 Win32FileSystem::Win32FileSystem()
     : Win32FileSystem(Virtualisation {})
 {
@@ -149,7 +137,7 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
             FailWithWin32Error(opened.error);
     }
     BY_HANDLE_FILE_INFORMATION info;
-    require(m_calls.GetFileInformationByHandle(file.get(), &info));
+    RequireSuccess(m_calls.GetFileInformationByHandle(file.get(), &info));
     // Other names would keep the old list; an encrypted file's key is the
     // player's, not a thing a new file can be given.
     if (info.nNumberOfLinks > 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_ENCRYPTED))
@@ -199,12 +187,13 @@ std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string&
 // answers by writing in place.
 void Win32FileSystem::renameOver(const std::string& from, const std::string& to)
 {
-    require(m_calls.MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    RequireSuccess(
+        m_calls.MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 void Win32FileSystem::remove(const std::string& path)
 {
-    require(m_calls.DeleteFileW(wide(path).c_str()));
+    RequireSuccess(m_calls.DeleteFileW(wide(path).c_str()));
 }
 
 // Nothing is held open (see MakeWin32FolderHandle); the folder is only

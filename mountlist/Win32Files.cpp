@@ -44,6 +44,12 @@ void FailWithWin32Error(DWORD error)
     throw IoError(CodeForWin32Error(error));
 }
 
+void RequireSuccess(Win32Status status)
+{
+    if (!status)
+        FailWithWin32Error(status.error);
+}
+
 void Win32Handle::close()
 {
     const HANDLE handle = std::exchange(m_handle, INVALID_HANDLE_VALUE);
@@ -60,11 +66,9 @@ EntryKind KindOfAttributes(DWORD attributes)
 
 EntryKind KindBehindLink(Win32Calls& calls, const std::wstring& path)
 {
-    Win32Handle target(calls.CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr)
-                           .value,
-        calls);
+    const auto opened = calls.CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const Win32Handle target(opened.value, calls);
     BY_HANDLE_FILE_INFORMATION info;
     if (!target.valid() || !calls.GetFileInformationByHandle(target.get(), &info))
         return EntryKind::Other;
@@ -101,16 +105,8 @@ std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file)
 
 namespace {
 
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 // ReadFile and WriteFile take at most a DWORD of bytes at a time.
 constexpr std::size_t MaxChunk = 1u << 30;
-
-void require(Win32Status status)
-{
-    if (!status)
-        FailWithWin32Error(status.error);
-}
 
 // What Windows answers when a security descriptor may not be given: the new
 // file cannot be the file the player had, and the save writes in place,
@@ -215,7 +211,7 @@ public:
         while (done < bytes.size()) {
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, MaxChunk));
-            require(m_calls.WriteFile(m_file.get(), bytes.data() + done, chunk, &n));
+            RequireSuccess(m_calls.WriteFile(m_file.get(), bytes.data() + done, chunk, &n));
             if (n == 0)
                 throw IoError(IoCode::DiskFull);
             done += n;
@@ -230,13 +226,14 @@ public:
     void reserve(std::uint64_t size) override
     {
         LARGE_INTEGER current;
-        require(m_calls.GetFileSizeEx(m_file.get(), &current));
+        RequireSuccess(m_calls.GetFileSizeEx(m_file.get(), &current));
         if (size <= static_cast<std::uint64_t>(current.QuadPart)
             || size > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))
             return;
         FILE_ALLOCATION_INFO allocation {};
         allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-        const auto set = m_calls.SetFileInformationByHandle(m_file.get(), FileAllocationInfo, &allocation, sizeof allocation);
+        const auto set
+            = m_calls.SetFileInformationByHandle(m_file.get(), FileAllocationInfo, &allocation, sizeof allocation);
         if (!set && set.error != ERROR_INVALID_PARAMETER && set.error != ERROR_NOT_SUPPORTED
             && set.error != ERROR_INVALID_FUNCTION && set.error != ERROR_CALL_NOT_IMPLEMENTED)
             FailWithWin32Error(set.error);
@@ -251,10 +248,10 @@ public:
             throw IoError(IoCode::InvalidFilename);
         FILE_END_OF_FILE_INFO end {};
         end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-        require(m_calls.SetFileInformationByHandle(m_file.get(), FileEndOfFileInfo, &end, sizeof end));
+        RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileEndOfFileInfo, &end, sizeof end));
     }
 
-    void sync() override { require(m_calls.FlushFileBuffers(m_file.get())); }
+    void sync() override { RequireSuccess(m_calls.FlushFileBuffers(m_file.get())); }
 
     // What the player had of the old file, where a new file can be given it
     // without privileges: its owner (when it is this process's user or
@@ -274,8 +271,8 @@ public:
             FailWithWin32Error(opened.error);
         BY_HANDLE_FILE_INFORMATION oldInfo;
         BY_HANDLE_FILE_INFORMATION ownInfo;
-        require(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
-        require(m_calls.GetFileInformationByHandle(m_file.get(), &ownInfo));
+        RequireSuccess(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
+        RequireSuccess(m_calls.GetFileInformationByHandle(m_file.get(), &ownInfo));
         if ((oldInfo.dwFileAttributes ^ ownInfo.dwFileAttributes) & FILE_ATTRIBUTE_COMPRESSED)
             throw IoError(IoCode::AccessDenied);
         // A file system that keeps no access lists (FAT) has none to lose.
@@ -291,7 +288,7 @@ public:
         basic.FileAttributes = oldInfo.dwFileAttributes & kept;
         if (basic.FileAttributes == 0)
             basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        require(m_calls.SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic));
+        RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic));
     }
 
     void close() override { m_file.close(); }
@@ -314,7 +311,7 @@ private:
         const LocalMemory oldHeld(oldDescriptor, m_calls);
         PSID ownOwner = nullptr;
         PSECURITY_DESCRIPTOR ownDescriptor = nullptr;
-        require(m_calls.GetSecurityInfo(m_file.get(), OWNER_SECURITY_INFORMATION, &ownOwner, nullptr, &ownDescriptor));
+        RequireSuccess(m_calls.GetSecurityInfo(m_file.get(), OWNER_SECURITY_INFORMATION, &ownOwner, nullptr, &ownDescriptor));
         const LocalMemory ownHeld(ownDescriptor, m_calls);
 
         if (oldOwner && ownOwner && !m_calls.EqualSid(oldOwner, ownOwner)) {
@@ -325,7 +322,7 @@ private:
 
         SECURITY_DESCRIPTOR_CONTROL control = 0;
         DWORD revision = 0;
-        require(m_calls.GetSecurityDescriptorControl(oldDescriptor, &control, &revision));
+        RequireSuccess(m_calls.GetSecurityDescriptorControl(oldDescriptor, &control, &revision));
         const bool isProtected = (control & SE_DACL_PROTECTED) != 0 || !oldList;
         if (!isProtected && !hasOwnEntries(oldList))
             return;

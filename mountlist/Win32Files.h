@@ -15,8 +15,12 @@
 
 namespace mountlist {
 
+inline constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Throws the IoError for a Windows error (CodeForWin32Error).
 [[noreturn]] void FailWithWin32Error(DWORD error);
+// Throws the IoError for the error of a call that failed.
+void RequireSuccess(Win32Status status);
 
 // Closes a handle on every path out of a function unless released, through
 // the calls that opened it.

@@ -123,10 +123,8 @@ public:
     }
     Win32Status GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info) override
     {
-        const Entered line = enter("GetFileAttributesExW(" + shown(name) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::GetFileAttributesExW(name, level, info));
+        return recorded("GetFileAttributesExW(" + shown(name) + ")",
+            [&] { return Win32Calls::GetFileAttributesExW(name, level, info); });
     }
     DWORD GetFileType(HANDLE file) override
     {
@@ -135,18 +133,15 @@ public:
     }
     Win32Status GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) override
     {
-        const Entered line = enter("GetFileInformationByHandle(" + shown(file) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::GetFileInformationByHandle(file, info));
+        return recorded("GetFileInformationByHandle(" + shown(file) + ")",
+            [&] { return Win32Calls::GetFileInformationByHandle(file, info); });
     }
-    Win32Status GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) override
+    Win32Status GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+        DWORD size) override
     {
-        const Entered line = enter("GetFileInformationByHandleEx(" + shown(file) + ", "
-            + (kind == FileStandardInfo ? "standard" : std::to_string(kind)) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::GetFileInformationByHandleEx(file, kind, info, size));
+        const std::string what = kind == FileStandardInfo ? "standard" : std::to_string(static_cast<int>(kind));
+        return recorded("GetFileInformationByHandleEx(" + shown(file) + ", " + what + ")",
+            [&] { return Win32Calls::GetFileInformationByHandleEx(file, kind, info, size); });
     }
     Win32Status GetVolumeInformationByHandleW(HANDLE file, DWORD* flags) override
     {
@@ -169,7 +164,9 @@ public:
             return noted(line, find.value != INVALID_HANDLE_VALUE, find);
         }
         m_stream = 0;
-        return nextStream(data) ? Win32Result<HANDLE> {StreamsHandle} : Win32Result<HANDLE> {INVALID_HANDLE_VALUE, ERROR_HANDLE_EOF};
+        if (!nextStream(data))
+            return {INVALID_HANDLE_VALUE, ERROR_HANDLE_EOF};
+        return {StreamsHandle};
     }
     Win32Status FindNextStreamW(HANDLE find, WIN32_FIND_STREAM_DATA* data) override
     {
@@ -177,7 +174,10 @@ public:
             return Win32Calls::FindNextStreamW(find, data);
         return nextStream(data) ? Win32Status {} : Win32Status {false, ERROR_HANDLE_EOF};
     }
-    Win32Status FindClose(HANDLE find) override { return find == StreamsHandle ? Win32Status {} : Win32Calls::FindClose(find); }
+    Win32Status FindClose(HANDLE find) override
+    {
+        return find == StreamsHandle ? Win32Status {} : Win32Calls::FindClose(find);
+    }
     Win32Status GetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID* owner, PACL* dacl,
         PSECURITY_DESCRIPTOR* descriptor) override
     {
@@ -215,10 +215,7 @@ public:
                 ::SetSecurityDescriptorControl(&shownDescriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
             text += ", " + sddl(&shownDescriptor, DACL_SECURITY_INFORMATION);
         }
-        const Entered line = enter(text + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::SetSecurityInfo(file, what, owner, dacl));
+        return recorded(text + ")", [&] { return Win32Calls::SetSecurityInfo(file, what, owner, dacl); });
     }
     Win32Status SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) override
     {
@@ -229,55 +226,36 @@ public:
             what = "end of file " + std::to_string(static_cast<FILE_END_OF_FILE_INFO*>(info)->EndOfFile.QuadPart);
         else if (kind == FileAllocationInfo)
             what = "allocation";
-        const Entered line = enter("SetFileInformationByHandle(" + shown(file) + ", " + what + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::SetFileInformationByHandle(file, kind, info, size));
+        return recorded("SetFileInformationByHandle(" + shown(file) + ", " + what + ")",
+            [&] { return Win32Calls::SetFileInformationByHandle(file, kind, info, size); });
     }
     Win32Status GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) override
     {
-        const Entered line = enter("GetFileSizeEx(" + shown(file) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::GetFileSizeEx(file, size));
+        return recorded("GetFileSizeEx(" + shown(file) + ")", [&] { return Win32Calls::GetFileSizeEx(file, size); });
     }
     Win32Status WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written) override
     {
-        const Entered line = enter("WriteFile(" + shown(file) + ", " + std::to_string(size) + " bytes)");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::WriteFile(file, bytes, size, written));
+        return recorded("WriteFile(" + shown(file) + ", " + std::to_string(size) + " bytes)",
+            [&] { return Win32Calls::WriteFile(file, bytes, size, written); });
     }
     Win32Status FlushFileBuffers(HANDLE file) override
     {
-        const Entered line = enter("FlushFileBuffers(" + shown(file) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::FlushFileBuffers(file));
+        return recorded("FlushFileBuffers(" + shown(file) + ")", [&] { return Win32Calls::FlushFileBuffers(file); });
     }
     Win32Status MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) override
     {
         std::string text = "MoveFileExW(" + shown(from) + ", " + shown(to) + ", ";
         text += flags == (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? "REPLACE_EXISTING|WRITE_THROUGH)"
                                                                                : std::to_string(flags) + ")";
-        const Entered line = enter(text);
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::MoveFileExW(from, to, flags));
+        return recorded(text, [&] { return Win32Calls::MoveFileExW(from, to, flags); });
     }
     Win32Status DeleteFileW(const wchar_t* name) override
     {
-        const Entered line = enter("DeleteFileW(" + shown(name) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::DeleteFileW(name));
+        return recorded("DeleteFileW(" + shown(name) + ")", [&] { return Win32Calls::DeleteFileW(name); });
     }
     Win32Status CreateDirectoryW(const wchar_t* name) override
     {
-        const Entered line = enter("CreateDirectoryW(" + shown(name) + ")");
-        if (line.refusal)
-            return {false, *line.refusal};
-        return noted(line, Win32Calls::CreateDirectoryW(name));
+        return recorded("CreateDirectoryW(" + shown(name) + ")", [&] { return Win32Calls::CreateDirectoryW(name); });
     }
 
 private:
@@ -313,6 +291,16 @@ private:
         return answer;
     }
     Win32Status noted(const Entered& line, Win32Status status) { return noted(line, status.succeeded, status); }
+    // A call that only succeeds or fails, recorded, refused by the test or
+    // made for real.
+    template <class Call>
+    Win32Status recorded(std::string text, Call&& call)
+    {
+        const Entered line = enter(std::move(text));
+        if (line.refusal)
+            return {false, *line.refusal};
+        return noted(line, call());
+    }
 
     bool nextStream(WIN32_FIND_STREAM_DATA* data)
     {
