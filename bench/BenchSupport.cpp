@@ -180,11 +180,11 @@ FloorResult RunParallelFloor(unsigned threads)
     return {names.size(), checksum};
 }
 
-std::vector<mountlist::FolderEntry> ListingOnlyFileSystem::listFolder(const std::string& path)
+mountlist::FolderListing ListingOnlyFileSystem::listFolder(const std::string& path)
 {
     if (path != ".")
-        throw mountlist::IoError(mountlist::IoCode::FileNotFound);
-    return std::move(listing);
+        return {{}, mountlist::IoCode::FileNotFound};
+    return {std::move(listing)};
 }
 
 mountlist::EntryKind ListingOnlyFileSystem::kindOf(const std::string&)

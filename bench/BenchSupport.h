@@ -57,7 +57,7 @@ class ListingOnlyFileSystem final : public mountlist::FileSystem {
 public:
     std::vector<mountlist::FolderEntry> listing;
 
-    std::vector<mountlist::FolderEntry> listFolder(const std::string& path) override;
+    mountlist::FolderListing listFolder(const std::string& path) override;
     mountlist::EntryKind kindOf(const std::string& path) override;
     std::unique_ptr<mountlist::InputFile> openForReading(const std::string& path, mountlist::Sharing) override;
 

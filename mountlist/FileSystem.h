@@ -33,6 +33,17 @@ struct FolderEntry {
     bool hidden = false;
 };
 
+// A folder's entries, or why it could not be listed: one answer, which a
+// caller must look at, since an error ignored would pass for an empty
+// folder.
+struct [[nodiscard]] FolderListing {
+    // Every entry except "." and "..", in no particular order; none where
+    // the folder could not be listed.
+    std::vector<FolderEntry> entries;
+    // The IoError code of the failure; 0 when the folder was listed.
+    int error = 0;
+};
+
 // What a save must know of the file it replaces.
 struct FileFacts {
     EntryKind kind = EntryKind::Missing;
@@ -133,8 +144,8 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Every entry of a folder except "." and "..", in no particular order.
-    virtual std::vector<FolderEntry> listFolder(const std::string& path) = 0;
+    // Every entry of a folder, or the code of the failure to list it.
+    virtual FolderListing listFolder(const std::string& path) = 0;
 
     // What the path names now; never throws (an unreadable path is Missing).
     virtual EntryKind kindOf(const std::string& path) = 0;

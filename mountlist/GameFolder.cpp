@@ -49,6 +49,12 @@ std::string join(const std::string& folder, std::string_view part)
 
 } // namespace
 
+void ListingResult::require() const
+{
+    if (error != 0)
+        throw IoError(error);
+}
+
 GameFolder::GameFolder(FileSystem& fs)
     : m_fs(fs)
 {
@@ -61,16 +67,14 @@ GameFolder::Folder& GameFolder::folder(const std::string& path)
         return *it->second;
 
     auto result = std::make_unique<Folder>();
-    try {
-        result->entries = m_fs.listFolder(path);
-    } catch (const IoError& error) {
-        // A folder that is not there or is no folder holds nothing, and one
-        // that may be entered but not read (execute without read permission)
-        // still lets each name be tested on its own. Any other failure says
-        // nothing about the files either: the direct test decides for them,
-        // and only the merge, which needs the listing, reports it.
-        result->listError = error.code();
-    }
+    // A folder that is not there or is no folder holds nothing, and one that
+    // may be entered but not read (execute without read permission) still
+    // lets each name be tested on its own. Any other failure says nothing
+    // about the files either: the direct test decides for them, and only
+    // what needs the listing (ListingResult) reports it.
+    FolderListing listing = m_fs.listFolder(path);
+    result->entries = std::move(listing.entries);
+    result->listError = listing.error;
     // The listing grew by doubling; the slack would be kept for the whole
     // load, at its peak, and can cost as much as the entries themselves.
     if (result->entries.capacity() - result->entries.size() > result->entries.size() / 8)
@@ -88,12 +92,14 @@ GameFolder::Folder& GameFolder::folder(const std::string& path)
     return listed;
 }
 
-GameFolder::Folder& GameFolder::listedGameFolder()
+GameFolder::Folder& GameFolder::gameFolder()
 {
-    Folder& game = folder(CurrentFolder);
-    if (game.listError != 0 && game.listError != IoCode::AccessDenied)
-        throw IoError(game.listError);
-    return game;
+    return folder(CurrentFolder);
+}
+
+ListingResult GameFolder::resultOf(const Folder& folder)
+{
+    return {folder.listError == IoCode::AccessDenied ? 0 : folder.listError};
 }
 
 const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)

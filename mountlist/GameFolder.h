@@ -13,6 +13,19 @@
 
 namespace mountlist {
 
+// How listing the game folder came out, for what must not take a disk error
+// for a missing archive (the merge, the save): 0 when every archive of the
+// folder is known, because it was listed or because it may be entered but
+// not read and so has none to offer; otherwise the IoError code of the
+// failure.
+struct [[nodiscard]] ListingResult {
+    int error = 0;
+
+    explicit operator bool() const { return error == 0; }
+    // Throws IoError(error) where the listing failed.
+    void require() const;
+};
+
 // One look at the game folder (the current folder): its pod archives and the
 // existence test, each folder listed at most once however many names are
 // looked up. A snapshot: make a new one for each operation that must see the
@@ -38,17 +51,21 @@ public:
     // any letter case); folders, hidden files and anything that is not a
     // regular file are left out, and so are names holding a CR or a Ctrl-Z,
     // which no pod.ini line can carry. A folder that may be entered but not
-    // listed has none to offer; any other failure to list it throws IoError,
-    // so that a disk error never passes for an empty folder.
+    // listed has none to offer; where listing it failed otherwise, nothing
+    // is set, f is handed none, and the result says the failure, so that a
+    // disk error never passes for an empty folder.
     template <class F>
-    void forEachPodArchiveNamed(const std::vector<std::string>& names, std::vector<bool>& listed, F&& f)
+    ListingResult forEachPodArchiveNamed(const std::vector<std::string>& names, std::vector<bool>& listed, F&& f)
     {
-        const Folder& game = listedGameFolder();
+        const Folder& game = gameFolder();
+        if (const ListingResult result = resultOf(game); !result)
+            return result;
         const std::vector<bool> named = markNamed(game, names, listed);
         for (std::size_t i = 0; i < game.entries.size(); ++i) {
             if (isPodArchive(game.entries[i]))
                 f(game.entries[i].name, static_cast<bool>(named[i]));
         }
+        return resultOf(game);
     }
 
     // The path under which the name is found as a regular file (not a folder,
@@ -59,10 +76,9 @@ public:
 
     bool fileExists(std::string_view name) { return resolve(name, nullptr); }
 
-    // Throws what listing the game folder failed with, unless the folder
-    // simply may not be read: for operations that must not take a disk
-    // error for a missing file.
-    void requireListing() { listedGameFolder(); }
+    // How listing the game folder came out, for an operation that takes a
+    // name the folder does not hold for a missing file.
+    ListingResult listing() { return resultOf(gameFolder()); }
 
 private:
     struct Folder {
@@ -78,9 +94,8 @@ private:
     };
 
     Folder& folder(const std::string& path);
-    // The game folder, for the merge: throws what its listing failed with,
-    // unless the folder simply may not be read.
-    Folder& listedGameFolder();
+    Folder& gameFolder();
+    static ListingResult resultOf(const Folder& folder);
     static const FolderEntry* find(const Folder& folder, std::string_view part);
     static const FolderEntry* findExact(const Folder& folder, std::string_view part);
     static bool isPodArchive(const FolderEntry& entry);

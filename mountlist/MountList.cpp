@@ -51,7 +51,7 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
         previous = &archive;
         if (!seen)
             appended.push_back(&archive);
-    });
+    }).require();
 
     entries.reserve(names.size() + appended.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -108,6 +108,8 @@ SaveSelection SelectForSave(const MountList& list, GameFolder& folder)
             selection.Names.push_back(podName);
     }
     selection.Count = static_cast<std::int32_t>(selection.Names.size());
+    // A name left out above must be missing, not merely unlisted.
+    folder.listing().require();
     return selection;
 }
 

@@ -66,6 +66,7 @@ bool IsRequiredPod(std::string_view name);
 // of entries minus that. Track names are left to RunProbePass.
 // Expected time is linear in the number of entries, beyond the sort of the
 // folder listing. The names are taken over, not copied: pass them moved.
+// Throws what listing the game folder failed with (GameFolder::listing).
 MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std::int32_t count);
 
 // Switches the entry between mounted and not mounted and moves one unit
@@ -78,7 +79,9 @@ struct SaveSelection {
 };
 
 // The pod names of the mounted entries whose file exists at this moment, in
-// table order. Count is their number, not MountedCount.
+// table order. Count is their number, not MountedCount. Throws what listing
+// the game folder failed with (GameFolder::listing), as BuildMountList does:
+// a disk error must not pass for missing archives.
 SaveSelection SelectForSave(const MountList& list, GameFolder& folder);
 
 } // namespace mountlist

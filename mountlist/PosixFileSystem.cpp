@@ -285,19 +285,21 @@ private:
 
 } // namespace
 
-std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path)
+FolderListing PosixFileSystem::listFolder(const std::string& path)
 {
     std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
     if (!dir)
-        fail(errno);
-    std::vector<FolderEntry> entries;
+        return {{}, CodeForErrno(errno)};
+    FolderListing listing;
+    auto& entries = listing.entries;
     const int dirFd = ::dirfd(dir.get());
     for (;;) {
         errno = 0;
         const dirent* d = ::readdir(dir.get());
         if (!d) {
+            // Entries read before the failure are no listing either.
             if (errno != 0)
-                fail(errno);
+                return {{}, CodeForErrno(errno)};
             break;
         }
         std::string_view name = d->d_name;
@@ -309,7 +311,7 @@ std::vector<FolderEntry> PosixFileSystem::listFolder(const std::string& path)
         entry.kind = kindOfEntry(dirFd, *d);
         entries.push_back(std::move(entry));
     }
-    return entries;
+    return listing;
 }
 
 EntryKind PosixFileSystem::kindOf(const std::string& path)

@@ -8,7 +8,7 @@ namespace mountlist {
 // with a dot; there is no system attribute.
 class PosixFileSystem : public FileSystem {
 public:
-    std::vector<FolderEntry> listFolder(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
     EntryKind kindOf(const std::string& path) override;
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
     unsigned readsInFlight() const override { return DiskReadsInFlight; }

@@ -9,7 +9,6 @@ void SaveMountList(const MountList& list, FileSystem& fs, const std::string& loa
 {
     GameFolder folder(fs);
     const SaveSelection selection = SelectForSave(list, folder);
-    folder.requireListing();
     // Replace the pod.ini the game reads, whatever its letter case; create
     // one only if it has gone since the load.
     const std::string path = folder.resolveFile(PodListFileName).value_or(loadedFrom);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The Windows calls through which the file layer inspects and changes files
-// for a save, and decides where a game under Program Files keeps its list.
-// Only Win32FileSystem.cpp and the Windows tests include this header: it
+// The Windows calls of the file layer: every one it makes, to read, list,
+// save and decide where a game under Program Files keeps its list. Only the
+// Windows file layer's own files and its tests include this header: it
 // brings in <windows.h>.
 
 #ifndef NOMINMAX
@@ -17,70 +17,105 @@
 
 namespace mountlist {
 
-// One virtual function for each call, named and typed as in Windows, each
-// reporting as Windows does (a return value, and GetLastError or an error
-// code returned). The layer makes its save-side calls through an object of
-// this class, which makes the real ones; a test derives from it to record
-// the calls in order and to give the answers that Wine cannot (an access
-// list of the file's own, a refused owner, a token with virtualisation).
-// The load's reads call Windows directly.
+// What a call that only succeeds or fails answers, with the error Windows
+// gave for a failure right after it (GetLastError, or the code the call
+// returns), so that nothing reads it later, when another call may have
+// changed it.
+struct [[nodiscard]] Win32Status {
+    bool succeeded = true;
+    DWORD error = ERROR_SUCCESS;
+
+    explicit operator bool() const { return succeeded; }
+};
+
+// What a call that gives a value answers. The value tells success as in
+// Windows (INVALID_HANDLE_VALUE, INVALID_FILE_ATTRIBUTES, 0); error is then
+// the error Windows gave for it.
+template <class Value>
+struct [[nodiscard]] Win32Result {
+    Value value {};
+    DWORD error = ERROR_SUCCESS;
+};
+
+// One virtual function for each call, named and typed as in Windows, with
+// the arguments the layer always passes the same left out. The layer makes
+// every Windows call through an object of this class, whose functions,
+// defined in Win32Calls.cpp, make the real ones; a test derives from it to
+// record the calls in order and to give the answers that Wine cannot (an
+// access list of the file's own, a refused owner, a token with
+// virtualisation), each with its error, setting nothing global.
 class Win32Calls {
 public:
     virtual ~Win32Calls() = default;
 
-    virtual HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
-        DWORD disposition, DWORD flags, HANDLE templateFile)
-    {
-        return ::CreateFileW(name, access, share, security, disposition, flags, templateFile);
-    }
-    virtual BOOL CloseHandle(HANDLE handle) { return ::CloseHandle(handle); }
-    virtual DWORD GetFileAttributesW(const wchar_t* name) { return ::GetFileAttributesW(name); }
-    virtual BOOL GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info)
-    {
-        return ::GetFileAttributesExW(name, level, info);
-    }
-    virtual DWORD GetFileType(HANDLE file) { return ::GetFileType(file); }
-    virtual BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info)
-    {
-        return ::GetFileInformationByHandle(file, info);
-    }
-    virtual BOOL GetVolumeInformationByHandleW(HANDLE file, DWORD* flags)
-    {
-        return ::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, flags, nullptr, 0);
-    }
-    virtual HANDLE FindFirstStreamW(const wchar_t* name, WIN32_FIND_STREAM_DATA* data)
-    {
-        return ::FindFirstStreamW(name, FindStreamInfoStandard, data, 0);
-    }
-    virtual BOOL FindNextStreamW(HANDLE find, WIN32_FIND_STREAM_DATA* data) { return ::FindNextStreamW(find, data); }
-    virtual BOOL FindClose(HANDLE find) { return ::FindClose(find); }
+    // --- Files and handles ---
+    virtual Win32Result<HANDLE> CreateFileW(const wchar_t* name, DWORD access, DWORD share,
+        SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags, HANDLE templateFile);
+    virtual Win32Status CloseHandle(HANDLE handle);
+    virtual Win32Result<DWORD> GetFileAttributesW(const wchar_t* name);
+    virtual Win32Status GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info);
+    // FILE_TYPE_UNKNOWN where it cannot tell, which is no disk file either.
+    virtual DWORD GetFileType(HANDLE file);
+    virtual Win32Status GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
+    virtual Win32Status GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+        DWORD size);
+    virtual Win32Status GetVolumeInformationByHandleW(HANDLE file, DWORD* flags);
+    virtual Win32Status SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+        DWORD size);
+    virtual Win32Status GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+    virtual Win32Status ReadFile(HANDLE file, void* into, DWORD size, DWORD* read, OVERLAPPED* at);
+    virtual Win32Status WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written);
+    virtual Win32Status FlushFileBuffers(HANDLE file);
+    virtual Win32Status MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
+    virtual Win32Status DeleteFileW(const wchar_t* name);
+    virtual Win32Status CreateDirectoryW(const wchar_t* name);
+
+    // --- Folders and data streams ---
+    // With FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH: no short names,
+    // and the entries fetched in large batches.
+    virtual Win32Result<HANDLE> FindFirstFileExW(const wchar_t* pattern, WIN32_FIND_DATAW* data);
+    virtual Win32Status FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
+    virtual Win32Result<HANDLE> FindFirstStreamW(const wchar_t* name, WIN32_FIND_STREAM_DATA* data);
+    virtual Win32Status FindNextStreamW(HANDLE find, WIN32_FIND_STREAM_DATA* data);
+    virtual Win32Status FindClose(HANDLE find);
+
+    // --- Security ---
     // The security descriptor comes back in memory of LocalAlloc's, which
     // the caller frees with LocalFree.
-    virtual DWORD GetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID* owner, PACL* dacl,
-        PSECURITY_DESCRIPTOR* descriptor)
-    {
-        return ::GetSecurityInfo(file, SE_FILE_OBJECT, what, owner, nullptr, dacl, nullptr, descriptor);
-    }
-    virtual DWORD SetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID owner, PACL dacl)
-    {
-        return ::SetSecurityInfo(file, SE_FILE_OBJECT, what, owner, nullptr, dacl, nullptr);
-    }
-    virtual BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size)
-    {
-        return ::SetFileInformationByHandle(file, kind, info, size);
-    }
-    virtual BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) { return ::GetFileSizeEx(file, size); }
-    virtual BOOL WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written)
-    {
-        return ::WriteFile(file, bytes, size, written, nullptr);
-    }
-    virtual BOOL FlushFileBuffers(HANDLE file) { return ::FlushFileBuffers(file); }
-    virtual BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags)
-    {
-        return ::MoveFileExW(from, to, flags);
-    }
-    virtual BOOL DeleteFileW(const wchar_t* name) { return ::DeleteFileW(name); }
-    virtual BOOL CreateDirectoryW(const wchar_t* name) { return ::CreateDirectoryW(name, nullptr); }
+    virtual Win32Status GetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID* owner, PACL* dacl,
+        PSECURITY_DESCRIPTOR* descriptor);
+    virtual Win32Status SetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID owner, PACL dacl);
+    virtual Win32Status GetSecurityDescriptorControl(PSECURITY_DESCRIPTOR descriptor,
+        SECURITY_DESCRIPTOR_CONTROL* control, DWORD* revision);
+    virtual Win32Status GetAce(ACL* list, DWORD index, void** entry);
+    virtual bool EqualSid(PSID a, PSID b);
+    virtual void LocalFree(void* memory);
+
+    // --- This process and its player ---
+    // The token of this process.
+    virtual Win32Result<HANDLE> OpenProcessToken(DWORD access);
+    virtual Win32Status GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* info, DWORD size);
+    // A known folder by its FOLDERID_ (a GUID). The path comes back in
+    // memory of CoTaskMemAlloc's, which the caller frees with CoTaskMemFree,
+    // whatever the answer.
+    virtual HRESULT SHGetKnownFolderPath(const GUID& id, DWORD flags, wchar_t** path);
+    virtual void CoTaskMemFree(void* memory);
+
+    // --- Paths and names ---
+    // 0 where it fails; otherwise as in Windows, the length written, or the
+    // size needed where the buffer is too small.
+    virtual DWORD GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full);
+    virtual DWORD GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size);
+    virtual void CharUpperBuffW(wchar_t* text, DWORD length);
+    virtual int CompareStringOrdinal(const wchar_t* a, int aLength, const wchar_t* b, int bLength, BOOL ignoreCase);
+
+    // --- Code pages ---
+    virtual UINT GetACP();
+    // The length written, or needed where size is 0; 0 where it fails.
+    virtual Win32Result<int> MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
+        wchar_t* wide, int size);
+    virtual Win32Result<int> WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* wide, int length,
+        char* text, int size, BOOL* usedDefault);
 };
 
 // The calls of the running Windows.

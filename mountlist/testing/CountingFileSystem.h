@@ -28,7 +28,7 @@ public:
     {
     }
 
-    std::vector<FolderEntry> listFolder(const std::string& path) override
+    FolderListing listFolder(const std::string& path) override
     {
         ++listings[path];
         return m_real.listFolder(path);

@@ -170,9 +170,13 @@ void FaultyFileSystem::check(Op op, const std::string& path)
     }
 }
 
-std::vector<FolderEntry> FaultyFileSystem::listFolder(const std::string& path)
+FolderListing FaultyFileSystem::listFolder(const std::string& path)
 {
-    check(Op::ListFolder, path);
+    try {
+        check(Op::ListFolder, path);
+    } catch (const IoError& error) {
+        return {{}, error.code()};
+    }
     return inner().listFolder(path);
 }
 

@@ -66,7 +66,7 @@ public:
     // a test can tell which step a failure hit.
     const std::vector<Op>& failedOps() const { return m_failed; }
 
-    std::vector<FolderEntry> listFolder(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
     std::string finalPath(const std::string& path) override;
     FileFacts inspect(const std::string& path) override;

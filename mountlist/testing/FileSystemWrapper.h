@@ -15,7 +15,7 @@ public:
 
     FileSystem& inner() const { return m_inner; }
 
-    std::vector<FolderEntry> listFolder(const std::string& path) override { return m_inner.listFolder(path); }
+    FolderListing listFolder(const std::string& path) override { return m_inner.listFolder(path); }
     EntryKind kindOf(const std::string& path) override { return m_inner.kindOf(path); }
     bool findsNamesByItsOwnRules() const override { return m_inner.findsNamesByItsOwnRules(); }
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override

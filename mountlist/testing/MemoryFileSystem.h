@@ -48,12 +48,12 @@ public:
 
     const std::string& contentOf(const std::string& name) const { return m_files.at(name).bytes; }
 
-    std::vector<FolderEntry> listFolder(const std::string&) override
+    FolderListing listFolder(const std::string&) override
     {
-        std::vector<FolderEntry> entries;
+        FolderListing listing;
         for (const auto& [name, file] : m_files)
-            entries.push_back({name, EntryKind::RegularFile, !name.empty() && name[0] == '.'});
-        return entries;
+            listing.entries.push_back({name, EntryKind::RegularFile, !name.empty() && name[0] == '.'});
+        return listing;
     }
 
     EntryKind kindOf(const std::string& path) override

@@ -8,14 +8,13 @@
 
 namespace mountlist::testing {
 
-// The game folder's pod archives, in the order and with the failures of
-// GameFolder::forEachPodArchiveNamed: the merge's look at the listing with
-// no pod.ini names.
+// The game folder's pod archives: the merge's look at the listing with no
+// pod.ini names, in its order. Throws what listing the folder failed with.
 inline std::vector<std::string> PodArchives(GameFolder& folder)
 {
     std::vector<std::string> archives;
     std::vector<bool> listed;
-    folder.forEachPodArchiveNamed({}, listed, [&archives](const std::string& name, bool) { archives.push_back(name); });
+    folder.forEachPodArchiveNamed({}, listed, [&archives](const std::string& name, bool) { archives.push_back(name); }).require();
     return archives;
 }
 
@@ -25,7 +24,7 @@ inline std::size_t PodArchiveCount(GameFolder& folder)
 {
     std::size_t count = 0;
     std::vector<bool> listed;
-    folder.forEachPodArchiveNamed({}, listed, [&count](const std::string&, bool) { ++count; });
+    folder.forEachPodArchiveNamed({}, listed, [&count](const std::string&, bool) { ++count; }).require();
     return count;
 }
 

@@ -220,10 +220,13 @@ void PowerCutFileSystem::makeNamesDurable(FolderState& folder)
     folder.pending.clear();
 }
 
-std::vector<FolderEntry> PowerCutFileSystem::listFolder(const std::string& path)
+FolderListing PowerCutFileSystem::listFolder(const std::string& path)
 {
     begin("list " + path);
-    return noting(m_operations, [&] { return inner().listFolder(path); });
+    FolderListing listing = inner().listFolder(path);
+    if (listing.error != 0)
+        m_operations.back() += ": " + IoError(listing.error).message();
+    return listing;
 }
 
 std::unique_ptr<InputFile> PowerCutFileSystem::openForReading(const std::string& path, Sharing sharing)

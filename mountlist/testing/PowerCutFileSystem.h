@@ -113,7 +113,7 @@ public:
     // alone.
     void restore(const Survivor& survivor);
 
-    std::vector<FolderEntry> listFolder(const std::string& path) override;
+    FolderListing listFolder(const std::string& path) override;
     std::unique_ptr<InputFile> openForReading(const std::string& path, Sharing sharing) override;
     std::string finalPath(const std::string& path) override;
     FileFacts inspect(const std::string& path) override;

@@ -267,7 +267,9 @@ TEST(Win32FileSystem, HiddenAndSystemFilesAreNotOffered)
     CurrentFolder inside(folder.path());
     Win32FileSystem fs;
 
-    const auto entries = fs.listFolder(".");
+    const auto listing = fs.listFolder(".");
+    ASSERT_EQ(listing.error, 0);
+    const auto& entries = listing.entries;
     EXPECT_EQ(entries.size(), std::size(files));
     for (const auto& f : files) {
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.name == f.name; });
@@ -316,8 +318,9 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
         EXPECT_EQ(fs.kindOf(n.ansi), EntryKind::RegularFile) << n.ansi;
         EXPECT_EQ(fs.openForReading(n.ansi, Sharing::Everyone)->size(), MakeTrackArchive(n.ansi).size()) << n.ansi;
     }
-    const auto entries = fs.listFolder(".");
-    for (const auto& e : entries) {
+    const auto listing = fs.listFolder(".");
+    ASSERT_EQ(listing.error, 0);
+    for (const auto& e : listing.entries) {
         if (e.name == "pod.ini")
             continue;
         const bool known = std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return e.name == n.ansi; });
@@ -418,7 +421,7 @@ TEST(Win32FileSystem, WhatCannotBeOpenedAsAFile)
         EXPECT_EQ(IoErrorCode([&] { fs.openForReading(c.name, Sharing::Everyone); }), c.code) << c.name;
         EXPECT_EQ(IoErrorCode([&] { fs.openForOverwrite(c.name); }), c.code) << c.name;
     }
-    EXPECT_EQ(IoErrorCode([&] { fs.listFolder("missing"); }), IoCode::InvalidFilename);
+    EXPECT_EQ(fs.listFolder("missing").error, IoCode::InvalidFilename);
     EXPECT_EQ(IoErrorCode([&] { fs.openFolder("missing"); }), IoCode::FileNotFound);
 }
 

@@ -12,6 +12,7 @@
 
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ class RecordedCalls : public Win32Calls {
 public:
     // Every call, in order; a refused one ends in " -> error N".
     std::vector<std::string> calls;
-    // Calls to refuse, by their line, with the error GetLastError gives.
+    // Calls to refuse, by their line, with the error each answers.
     std::map<std::string, DWORD> refusals;
     // The security descriptor (SDDL) GetSecurityInfo answers for a file,
     // by its shown name, in place of the one on the disk.
@@ -82,94 +83,115 @@ public:
 
     std::string shown(HANDLE handle) const
     {
+        const std::lock_guard lock(m_mutex);
         const auto it = m_names.find(handle);
         return it == m_names.end() ? "?" : it->second;
     }
 
-    HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+    Win32Result<HANDLE> CreateFileW(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
         DWORD disposition, DWORD flags, HANDLE templateFile) override
     {
-        if (!enter("CreateFileW(" + shown(name) + ", " + accessText(access) + ", " + shareText(share) + ", "
-                + (disposition == CREATE_NEW ? "CREATE_NEW" : disposition == OPEN_EXISTING ? "OPEN_EXISTING" : "?")
-                + ")"))
-            return INVALID_HANDLE_VALUE;
-        const HANDLE handle = Win32Calls::CreateFileW(name, access, share, security, disposition, flags, templateFile);
-        if (handle != INVALID_HANDLE_VALUE)
-            m_names[handle] = shown(name);
-        return noted(handle != INVALID_HANDLE_VALUE, handle);
+        const Entered line = enter("CreateFileW(" + shown(name) + ", " + accessText(access) + ", " + shareText(share)
+            + ", " + (disposition == CREATE_NEW ? "CREATE_NEW" : disposition == OPEN_EXISTING ? "OPEN_EXISTING" : "?")
+            + ")");
+        if (line.refusal)
+            return {INVALID_HANDLE_VALUE, *line.refusal};
+        const auto opened = Win32Calls::CreateFileW(name, access, share, security, disposition, flags, templateFile);
+        if (opened.value != INVALID_HANDLE_VALUE) {
+            const std::lock_guard lock(m_mutex);
+            m_names[opened.value] = shown(name);
+        }
+        return noted(line, opened.value != INVALID_HANDLE_VALUE, opened);
     }
-    BOOL CloseHandle(HANDLE handle) override
+    Win32Status CloseHandle(HANDLE handle) override
     {
-        if (!enter("CloseHandle(" + shown(handle) + ")"))
-            return FALSE;
-        m_names.erase(handle);
-        return noted(Win32Calls::CloseHandle(handle));
+        const Entered line = enter("CloseHandle(" + shown(handle) + ")");
+        if (line.refusal)
+            return {false, *line.refusal};
+        {
+            const std::lock_guard lock(m_mutex);
+            m_names.erase(handle);
+        }
+        return noted(line, Win32Calls::CloseHandle(handle));
     }
-    DWORD GetFileAttributesW(const wchar_t* name) override
+    Win32Result<DWORD> GetFileAttributesW(const wchar_t* name) override
     {
-        if (!enter("GetFileAttributesW(" + shown(name) + ")"))
-            return INVALID_FILE_ATTRIBUTES;
-        const DWORD attributes = Win32Calls::GetFileAttributesW(name);
-        return noted(attributes != INVALID_FILE_ATTRIBUTES, attributes);
+        const Entered line = enter("GetFileAttributesW(" + shown(name) + ")");
+        if (line.refusal)
+            return {INVALID_FILE_ATTRIBUTES, *line.refusal};
+        const auto attributes = Win32Calls::GetFileAttributesW(name);
+        return noted(line, attributes.value != INVALID_FILE_ATTRIBUTES, attributes);
     }
-    BOOL GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info) override
+    Win32Status GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info) override
     {
-        if (!enter("GetFileAttributesExW(" + shown(name) + ")"))
-            return FALSE;
-        return noted(Win32Calls::GetFileAttributesExW(name, level, info));
+        return recorded("GetFileAttributesExW(" + shown(name) + ")",
+            [&] { return Win32Calls::GetFileAttributesExW(name, level, info); });
     }
     DWORD GetFileType(HANDLE file) override
     {
-        enter("GetFileType(" + shown(file) + ")");
+        (void)enter("GetFileType(" + shown(file) + ")");
         return Win32Calls::GetFileType(file);
     }
-    BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) override
+    Win32Status GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) override
     {
-        if (!enter("GetFileInformationByHandle(" + shown(file) + ")"))
-            return FALSE;
-        return noted(Win32Calls::GetFileInformationByHandle(file, info));
+        return recorded("GetFileInformationByHandle(" + shown(file) + ")",
+            [&] { return Win32Calls::GetFileInformationByHandle(file, info); });
     }
-    BOOL GetVolumeInformationByHandleW(HANDLE file, DWORD* flags) override
+    Win32Status GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+        DWORD size) override
     {
-        if (!enter("GetVolumeInformationByHandleW(" + shown(file) + ")"))
-            return FALSE;
+        const std::string what = kind == FileStandardInfo ? "standard" : std::to_string(static_cast<int>(kind));
+        return recorded("GetFileInformationByHandleEx(" + shown(file) + ", " + what + ")",
+            [&] { return Win32Calls::GetFileInformationByHandleEx(file, kind, info, size); });
+    }
+    Win32Status GetVolumeInformationByHandleW(HANDLE file, DWORD* flags) override
+    {
+        const Entered line = enter("GetVolumeInformationByHandleW(" + shown(file) + ")");
+        if (line.refusal)
+            return {false, *line.refusal};
         if (volumeFlags) {
             *flags = *volumeFlags;
-            return TRUE;
+            return {};
         }
-        return noted(Win32Calls::GetVolumeInformationByHandleW(file, flags));
+        return noted(line, Win32Calls::GetVolumeInformationByHandleW(file, flags));
     }
-    HANDLE FindFirstStreamW(const wchar_t* name, WIN32_FIND_STREAM_DATA* data) override
+    Win32Result<HANDLE> FindFirstStreamW(const wchar_t* name, WIN32_FIND_STREAM_DATA* data) override
     {
-        if (!enter("FindFirstStreamW(" + shown(name) + ")"))
-            return INVALID_HANDLE_VALUE;
+        const Entered line = enter("FindFirstStreamW(" + shown(name) + ")");
+        if (line.refusal)
+            return {INVALID_HANDLE_VALUE, *line.refusal};
         if (!streams) {
-            const HANDLE find = Win32Calls::FindFirstStreamW(name, data);
-            return noted(find != INVALID_HANDLE_VALUE, find);
+            const auto find = Win32Calls::FindFirstStreamW(name, data);
+            return noted(line, find.value != INVALID_HANDLE_VALUE, find);
         }
         m_stream = 0;
-        return nextStream(data) ? StreamsHandle : (::SetLastError(ERROR_HANDLE_EOF), INVALID_HANDLE_VALUE);
+        if (!nextStream(data))
+            return {INVALID_HANDLE_VALUE, ERROR_HANDLE_EOF};
+        return {StreamsHandle};
     }
-    BOOL FindNextStreamW(HANDLE find, WIN32_FIND_STREAM_DATA* data) override
+    Win32Status FindNextStreamW(HANDLE find, WIN32_FIND_STREAM_DATA* data) override
     {
         if (find != StreamsHandle)
             return Win32Calls::FindNextStreamW(find, data);
-        return nextStream(data) ? TRUE : (::SetLastError(ERROR_HANDLE_EOF), FALSE);
+        return nextStream(data) ? Win32Status {} : Win32Status {false, ERROR_HANDLE_EOF};
     }
-    BOOL FindClose(HANDLE find) override { return find == StreamsHandle ? TRUE : Win32Calls::FindClose(find); }
-    DWORD GetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID* owner, PACL* dacl,
+    Win32Status FindClose(HANDLE find) override
+    {
+        return find == StreamsHandle ? Win32Status {} : Win32Calls::FindClose(find);
+    }
+    Win32Status GetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID* owner, PACL* dacl,
         PSECURITY_DESCRIPTOR* descriptor) override
     {
-        const std::string line = "GetSecurityInfo(" + shown(file) + ", " + securityText(what) + ")";
-        if (!enter(line))
-            return ::GetLastError();
+        const Entered line = enter("GetSecurityInfo(" + shown(file) + ", " + securityText(what) + ")");
+        if (line.refusal)
+            return {false, *line.refusal};
         const auto injected = descriptors.find(shown(file));
         if (injected == descriptors.end())
             return Win32Calls::GetSecurityInfo(file, what, owner, dacl, descriptor);
         PSECURITY_DESCRIPTOR made = nullptr;
         if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(injected->second.c_str(), SDDL_REVISION_1, &made,
                 nullptr))
-            return ::GetLastError();
+            return {false, ERROR_INVALID_PARAMETER};
         BOOL present = FALSE;
         BOOL defaulted = FALSE;
         if (owner)
@@ -177,31 +199,26 @@ public:
         if (dacl)
             ::GetSecurityDescriptorDacl(made, &present, dacl, &defaulted);
         *descriptor = made;
-        return ERROR_SUCCESS;
+        return {};
     }
-    DWORD SetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID owner, PACL dacl) override
+    Win32Status SetSecurityInfo(HANDLE file, SECURITY_INFORMATION what, PSID owner, PACL dacl) override
     {
         SECURITY_DESCRIPTOR shownDescriptor;
         ::InitializeSecurityDescriptor(&shownDescriptor, SECURITY_DESCRIPTOR_REVISION);
-        std::string line = "SetSecurityInfo(" + shown(file) + ", " + securityText(what);
+        std::string text = "SetSecurityInfo(" + shown(file) + ", " + securityText(what);
         if (what & OWNER_SECURITY_INFORMATION) {
             ::SetSecurityDescriptorOwner(&shownDescriptor, owner, FALSE);
-            line += ", " + sddl(&shownDescriptor, OWNER_SECURITY_INFORMATION);
+            text += ", " + sddl(&shownDescriptor, OWNER_SECURITY_INFORMATION);
         }
         if (what & DACL_SECURITY_INFORMATION) {
             ::SetSecurityDescriptorDacl(&shownDescriptor, TRUE, dacl, FALSE);
             if (what & PROTECTED_DACL_SECURITY_INFORMATION)
                 ::SetSecurityDescriptorControl(&shownDescriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
-            line += ", " + sddl(&shownDescriptor, DACL_SECURITY_INFORMATION);
+            text += ", " + sddl(&shownDescriptor, DACL_SECURITY_INFORMATION);
         }
-        if (!enter(line + ")"))
-            return ::GetLastError();
-        const DWORD error = Win32Calls::SetSecurityInfo(file, what, owner, dacl);
-        if (error != ERROR_SUCCESS)
-            calls.back() += " -> error " + std::to_string(error);
-        return error;
+        return recorded(text + ")", [&] { return Win32Calls::SetSecurityInfo(file, what, owner, dacl); });
     }
-    BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) override
+    Win32Status SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) override
     {
         std::string what = "?";
         if (kind == FileBasicInfo)
@@ -210,76 +227,81 @@ public:
             what = "end of file " + std::to_string(static_cast<FILE_END_OF_FILE_INFO*>(info)->EndOfFile.QuadPart);
         else if (kind == FileAllocationInfo)
             what = "allocation";
-        if (!enter("SetFileInformationByHandle(" + shown(file) + ", " + what + ")"))
-            return FALSE;
-        return noted(Win32Calls::SetFileInformationByHandle(file, kind, info, size));
+        return recorded("SetFileInformationByHandle(" + shown(file) + ", " + what + ")",
+            [&] { return Win32Calls::SetFileInformationByHandle(file, kind, info, size); });
     }
-    BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) override
+    Win32Status GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) override
     {
-        if (!enter("GetFileSizeEx(" + shown(file) + ")"))
-            return FALSE;
-        return noted(Win32Calls::GetFileSizeEx(file, size));
+        return recorded("GetFileSizeEx(" + shown(file) + ")", [&] { return Win32Calls::GetFileSizeEx(file, size); });
     }
-    BOOL WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written) override
+    Win32Status WriteFile(HANDLE file, const void* bytes, DWORD size, DWORD* written) override
     {
-        if (!enter("WriteFile(" + shown(file) + ", " + std::to_string(size) + " bytes)"))
-            return FALSE;
-        return noted(Win32Calls::WriteFile(file, bytes, size, written));
+        return recorded("WriteFile(" + shown(file) + ", " + std::to_string(size) + " bytes)",
+            [&] { return Win32Calls::WriteFile(file, bytes, size, written); });
     }
-    BOOL FlushFileBuffers(HANDLE file) override
+    Win32Status FlushFileBuffers(HANDLE file) override
     {
-        if (!enter("FlushFileBuffers(" + shown(file) + ")"))
-            return FALSE;
-        return noted(Win32Calls::FlushFileBuffers(file));
+        return recorded("FlushFileBuffers(" + shown(file) + ")", [&] { return Win32Calls::FlushFileBuffers(file); });
     }
-    BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) override
+    Win32Status MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) override
     {
-        std::string line = "MoveFileExW(" + shown(from) + ", " + shown(to) + ", ";
-        line += flags == (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? "REPLACE_EXISTING|WRITE_THROUGH)"
+        std::string text = "MoveFileExW(" + shown(from) + ", " + shown(to) + ", ";
+        text += flags == (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? "REPLACE_EXISTING|WRITE_THROUGH)"
                                                                                : std::to_string(flags) + ")";
-        if (!enter(line))
-            return FALSE;
-        return noted(Win32Calls::MoveFileExW(from, to, flags));
+        return recorded(text, [&] { return Win32Calls::MoveFileExW(from, to, flags); });
     }
-    BOOL DeleteFileW(const wchar_t* name) override
+    Win32Status DeleteFileW(const wchar_t* name) override
     {
-        if (!enter("DeleteFileW(" + shown(name) + ")"))
-            return FALSE;
-        return noted(Win32Calls::DeleteFileW(name));
+        return recorded("DeleteFileW(" + shown(name) + ")", [&] { return Win32Calls::DeleteFileW(name); });
     }
-    BOOL CreateDirectoryW(const wchar_t* name) override
+    Win32Status CreateDirectoryW(const wchar_t* name) override
     {
-        if (!enter("CreateDirectoryW(" + shown(name) + ")"))
-            return FALSE;
-        return noted(Win32Calls::CreateDirectoryW(name));
+        return recorded("CreateDirectoryW(" + shown(name) + ")", [&] { return Win32Calls::CreateDirectoryW(name); });
     }
 
 private:
     inline static const HANDLE StreamsHandle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x5eed));
 
-    // Records the call; false when the test refuses it, with its error set.
-    bool enter(std::string line)
+    // A recorded call: its place in calls, and the error the test answers
+    // it with instead of Windows, if it refuses it.
+    struct Entered {
+        std::size_t index;
+        std::optional<DWORD> refusal;
+    };
+
+    // Records the call, and whether the test refuses it. The load reads
+    // archives on several threads, each recording its calls.
+    Entered enter(std::string line)
     {
+        const std::lock_guard lock(m_mutex);
         const auto refusal = refusals.find(line);
         calls.push_back(std::move(line));
         if (refusal == refusals.end())
-            return true;
+            return {calls.size() - 1, std::nullopt};
         calls.back() += " -> error " + std::to_string(refusal->second) + " (refused by the test)";
-        ::SetLastError(refusal->second);
-        return false;
+        return {calls.size() - 1, refusal->second};
     }
-    // Notes a real call's failure in its line; keeps GetLastError.
-    template <class Result>
-    Result noted(bool succeeded, Result result)
+    // Notes a real call's failure in its line; hands its answer on.
+    template <class Answer>
+    Answer noted(const Entered& line, bool succeeded, Answer answer)
     {
         if (!succeeded) {
-            const DWORD error = ::GetLastError();
-            calls.back() += " -> error " + std::to_string(error);
-            ::SetLastError(error);
+            const std::lock_guard lock(m_mutex);
+            calls[line.index] += " -> error " + std::to_string(answer.error);
         }
-        return result;
+        return answer;
     }
-    BOOL noted(BOOL result) { return noted(result != FALSE, result); }
+    Win32Status noted(const Entered& line, Win32Status status) { return noted(line, status.succeeded, status); }
+    // A call that only succeeds or fails, recorded, refused by the test or
+    // made for real.
+    template <class Call>
+    Win32Status recorded(std::string text, Call&& call)
+    {
+        const Entered line = enter(std::move(text));
+        if (line.refusal)
+            return {false, *line.refusal};
+        return noted(line, call());
+    }
 
     bool nextStream(WIN32_FIND_STREAM_DATA* data)
     {
@@ -329,6 +351,7 @@ private:
         return text;
     }
 
+    mutable std::mutex m_mutex;
     std::map<HANDLE, std::string> m_names;
     std::size_t m_stream = 0;
 };

@@ -315,12 +315,12 @@ public:
         : m_afterListing(std::move(afterListing))
     {
     }
-    std::vector<FolderEntry> listFolder(const std::string& path) override
+    FolderListing listFolder(const std::string& path) override
     {
-        auto entries = NativeFileSystem::listFolder(path);
+        auto listing = NativeFileSystem::listFolder(path);
         if (path == "." && m_afterListing)
             std::exchange(m_afterListing, nullptr)();
-        return entries;
+        return listing;
     }
 
 private:

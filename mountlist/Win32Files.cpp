@@ -1,0 +1,415 @@
+#include "Win32Files.h"
+
+#include "IoError.h"
+#include "Win32CodePage.h"
+#include "Win32FileSystem.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+
+namespace mountlist {
+
+// How GetLastError values become IoError codes. Windows' own codes are the
+// ones the user's messages were written for, so they pass through unchanged;
+// only a full disk, which Windows reports in two ways, becomes the file
+// layer's own code.
+//
+//   ERROR_FILE_NOT_FOUND          2  "File not found"
+//   ERROR_PATH_NOT_FOUND          3  "Invalid filename"
+//   ERROR_TOO_MANY_OPEN_FILES     4  "Too many open files"
+//   ERROR_ACCESS_DENIED           5  "File access denied"
+//   ERROR_SHARING_VIOLATION      32  "I/O error 32" (held by another program)
+//   ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+//                               101  "Disk full"
+//   anything else n               n  "I/O error n"
+//
+// Besides these, a write that the disk takes short is 101 and a read that
+// ends before the bytes asked for is 100, as in the POSIX layer.
+int CodeForWin32Error(unsigned long error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return IoCode::DiskFull;
+    default:
+        // Codes above INT_MAX do not come from GetLastError; they would read
+        // as negative numbers but still name the failure.
+        return static_cast<int>(error);
+    }
+}
+
+void FailWithWin32Error(DWORD error)
+{
+    throw IoError(CodeForWin32Error(error));
+}
+
+void RequireSuccess(Win32Status status)
+{
+    if (!status)
+        FailWithWin32Error(status.error);
+}
+
+void Win32Handle::close()
+{
+    const HANDLE handle = std::exchange(m_handle, INVALID_HANDLE_VALUE);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+        return;
+    if (const auto closed = m_calls->CloseHandle(handle); !closed)
+        FailWithWin32Error(closed.error);
+}
+
+EntryKind KindOfAttributes(DWORD attributes)
+{
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::Folder : EntryKind::RegularFile;
+}
+
+EntryKind KindBehindLink(Win32Calls& calls, const std::wstring& path)
+{
+    const auto opened = calls.CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const Win32Handle target(opened.value, calls);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!target.valid() || !calls.GetFileInformationByHandle(target.get(), &info))
+        return EntryKind::Other;
+    return KindOfAttributes(info.dwFileAttributes);
+}
+
+EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path)
+{
+    if (path.empty())
+        return EntryKind::Missing;
+    const DWORD attributes = calls.GetFileAttributesW(path.c_str()).value;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return EntryKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return KindBehindLink(calls, path);
+    return KindOfAttributes(attributes);
+}
+
+// Only the standard information is asked for: GetFileInformationByHandle also
+// fetches the volume's serial number, which under Wine costs more than the
+// open itself, and is not needed to read an archive or to write pod.ini.
+std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file)
+{
+    if (calls.GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw IoError(IoCode::AccessDenied);
+    FILE_STANDARD_INFO info {};
+    if (const auto asked = calls.GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info);
+        !asked)
+        FailWithWin32Error(asked.error);
+    if (info.Directory)
+        throw IoError(IoCode::AccessDenied);
+    return static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
+}
+
+namespace {
+
+// ReadFile and WriteFile take at most a DWORD of bytes at a time.
+constexpr std::size_t MaxChunk = 1u << 30;
+
+// What Windows answers when a security descriptor may not be given: the new
+// file cannot be the file the player had, and the save writes in place,
+// which code 5 tells it to do. Any other error is the save's failure.
+[[noreturn]] void failAsRefusal(DWORD error)
+{
+    const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD
+        || error == ERROR_INVALID_OWNER || error == ERROR_NOT_SUPPORTED;
+    throw IoError(refused ? IoCode::AccessDenied : CodeForWin32Error(error));
+}
+
+// Memory that Windows' security functions hand out.
+class LocalMemory {
+public:
+    LocalMemory(void* memory, Win32Calls& calls)
+        : m_memory(memory)
+        , m_calls(calls)
+    {
+    }
+    ~LocalMemory()
+    {
+        if (m_memory)
+            m_calls.LocalFree(m_memory);
+    }
+    LocalMemory(const LocalMemory&) = delete;
+    LocalMemory& operator=(const LocalMemory&) = delete;
+
+private:
+    void* m_memory;
+    Win32Calls& m_calls;
+};
+
+class Win32InputFile final : public InputFile {
+public:
+    Win32InputFile(Win32Calls& calls, HANDLE handle, std::uint64_t size)
+        : m_file(handle, calls)
+        , m_calls(calls)
+        , m_size(size)
+    {
+    }
+
+    std::uint64_t size() const override { return m_size; }
+
+    void readAt(std::uint64_t offset, std::span<unsigned char> buffer) override
+    {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const std::size_t n = readChunk(offset + done, buffer.data() + done, buffer.size() - done);
+            if (n == 0)
+                throw IoError(IoCode::ReadBeyondEnd);
+            done += n;
+        }
+    }
+
+    std::size_t read(std::span<char> buffer) override
+    {
+        const std::size_t n = readChunk(m_position, buffer.data(), buffer.size());
+        m_position += n;
+        return n;
+    }
+
+    void close() override { m_file.close(); }
+
+private:
+    // Every read names its offset, so that positioned reads never move the
+    // sequential position, as pread leaves a POSIX file's alone.
+    std::size_t readChunk(std::uint64_t offset, void* into, std::size_t size)
+    {
+        if (size == 0)
+            return 0;
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            throw IoError(IoCode::ReadBeyondEnd);
+        OVERLAPPED at {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD n = 0;
+        const auto read = m_calls.ReadFile(m_file.get(), into, static_cast<DWORD>(std::min(size, MaxChunk)), &n, &at);
+        // A read at the end of a file reports the end as an error when it
+        // names its offset.
+        if (!read && read.error != ERROR_HANDLE_EOF)
+            FailWithWin32Error(read.error);
+        return read ? n : 0;
+    }
+
+    Win32Handle m_file;
+    Win32Calls& m_calls;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_position = 0;
+};
+
+class Win32OutputFile final : public OutputFile {
+public:
+    Win32OutputFile(Win32Calls& calls, HANDLE handle)
+        : m_file(handle, calls)
+        , m_calls(calls)
+    {
+    }
+
+    void write(std::string_view bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD n = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, MaxChunk));
+            RequireSuccess(m_calls.WriteFile(m_file.get(), bytes.data() + done, chunk, &n));
+            if (n == 0)
+                throw IoError(IoCode::DiskFull);
+            done += n;
+        }
+    }
+
+    // Setting the allocation below the file's size would cut the file, so
+    // only growth is asked for: the bytes already there have their room.
+    // File systems without allocation control (FAT on some drivers, network
+    // shares, Wine on some hosts) refuse the request; there is then nothing
+    // to set aside.
+    void reserve(std::uint64_t size) override
+    {
+        LARGE_INTEGER current;
+        RequireSuccess(m_calls.GetFileSizeEx(m_file.get(), &current));
+        if (size <= static_cast<std::uint64_t>(current.QuadPart)
+            || size > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))
+            return;
+        FILE_ALLOCATION_INFO allocation {};
+        allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+        const auto set
+            = m_calls.SetFileInformationByHandle(m_file.get(), FileAllocationInfo, &allocation, sizeof allocation);
+        if (!set && set.error != ERROR_INVALID_PARAMETER && set.error != ERROR_NOT_SUPPORTED
+            && set.error != ERROR_INVALID_FUNCTION && set.error != ERROR_CALL_NOT_IMPLEMENTED)
+            FailWithWin32Error(set.error);
+    }
+
+    // By the end-of-file information rather than SetFilePointerEx and
+    // SetEndOfFile: the write position stays where it was, as ftruncate
+    // leaves it.
+    void truncate(std::uint64_t size) override
+    {
+        if (size > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))
+            throw IoError(IoCode::InvalidFilename);
+        FILE_END_OF_FILE_INFO end {};
+        end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+        RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileEndOfFileInfo, &end, sizeof end));
+    }
+
+    void sync() override { RequireSuccess(m_calls.FlushFileBuffers(m_file.get())); }
+
+    // What the player had of the old file, where a new file can be given it
+    // without privileges: its owner (when it is this process's user or
+    // another owner the token may give), its access list, its hidden,
+    // system, archive and not-indexed attributes and its creation time.
+    // Read-only never reaches this point (the save refuses such a file); a
+    // compression the new file does not share, like the other things a new
+    // file cannot be given (FileFacts::replaceable), sends the save to the
+    // old file itself. The audit list and the integrity label need
+    // privileges to read and are not copied.
+    void takeAttributesOf(const std::string& original) override
+    {
+        const auto opened = m_calls.CreateFileW(WidenAnsi(m_calls, original).c_str(),
+            READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Win32Handle old(opened.value, m_calls);
+        if (!old.valid())
+            FailWithWin32Error(opened.error);
+        BY_HANDLE_FILE_INFORMATION oldInfo;
+        BY_HANDLE_FILE_INFORMATION ownInfo;
+        RequireSuccess(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
+        RequireSuccess(m_calls.GetFileInformationByHandle(m_file.get(), &ownInfo));
+        if ((oldInfo.dwFileAttributes ^ ownInfo.dwFileAttributes) & FILE_ATTRIBUTE_COMPRESSED)
+            throw IoError(IoCode::AccessDenied);
+        // A file system that keeps no access lists (FAT) has none to lose.
+        DWORD volume = 0;
+        if (!m_calls.GetVolumeInformationByHandleW(m_file.get(), &volume) || (volume & FILE_PERSISTENT_ACLS))
+            takeSecurityOf(old);
+
+        constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+            | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        FILE_BASIC_INFO basic {}; // zero times leave them unchanged
+        basic.CreationTime.LowPart = oldInfo.ftCreationTime.dwLowDateTime;
+        basic.CreationTime.HighPart = static_cast<LONG>(oldInfo.ftCreationTime.dwHighDateTime);
+        basic.FileAttributes = oldInfo.dwFileAttributes & kept;
+        if (basic.FileAttributes == 0)
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic));
+    }
+
+    void close() override { m_file.close(); }
+
+private:
+    // An access list made only of what the folder hands
+    // down is the new file's already, since it lies in the same folder;
+    // any other, or one protected from the folder's, is copied whole, with
+    // its protection, and Windows hands down the folder's entries again
+    // where the old one took them.
+    void takeSecurityOf(const Win32Handle& old)
+    {
+        PSID oldOwner = nullptr;
+        ACL* oldList = nullptr;
+        PSECURITY_DESCRIPTOR oldDescriptor = nullptr;
+        if (const auto got = m_calls.GetSecurityInfo(old.get(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                &oldOwner, &oldList, &oldDescriptor);
+            !got)
+            failAsRefusal(got.error);
+        const LocalMemory oldHeld(oldDescriptor, m_calls);
+        PSID ownOwner = nullptr;
+        PSECURITY_DESCRIPTOR ownDescriptor = nullptr;
+        RequireSuccess(m_calls.GetSecurityInfo(m_file.get(), OWNER_SECURITY_INFORMATION, &ownOwner, nullptr, &ownDescriptor));
+        const LocalMemory ownHeld(ownDescriptor, m_calls);
+
+        if (oldOwner && ownOwner && !m_calls.EqualSid(oldOwner, ownOwner)) {
+            if (const auto set = m_calls.SetSecurityInfo(m_file.get(), OWNER_SECURITY_INFORMATION, oldOwner, nullptr);
+                !set)
+                failAsRefusal(set.error);
+        }
+
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        RequireSuccess(m_calls.GetSecurityDescriptorControl(oldDescriptor, &control, &revision));
+        const bool isProtected = (control & SE_DACL_PROTECTED) != 0 || !oldList;
+        if (!isProtected && !hasOwnEntries(oldList))
+            return;
+        const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION
+            | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        if (const auto set = m_calls.SetSecurityInfo(m_file.get(), what, nullptr, oldList); !set)
+            failAsRefusal(set.error);
+    }
+
+    // Whether an access list holds entries of its own, not only those the
+    // folder hands down.
+    bool hasOwnEntries(ACL* list)
+    {
+        for (DWORD i = 0; i < list->AceCount; ++i) {
+            void* entry = nullptr;
+            if (m_calls.GetAce(list, i, &entry) && !(static_cast<ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE))
+                return true;
+        }
+        return false;
+    }
+
+    Win32Handle m_file;
+    Win32Calls& m_calls;
+};
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename has
+// reached the disk, so there is no folder left to sync: Windows has no call
+// that flushes a folder's entries on their own.
+class Win32FolderHandle final : public FolderHandle {
+public:
+    void sync() override { }
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> MakeWin32InputFile(Win32Calls& calls, HANDLE file, std::uint64_t size)
+{
+    return std::make_unique<Win32InputFile>(calls, file, size);
+}
+
+std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file)
+{
+    return std::make_unique<Win32OutputFile>(calls, file);
+}
+
+std::unique_ptr<FolderHandle> MakeWin32FolderHandle()
+{
+    return std::make_unique<Win32FolderHandle>();
+}
+
+void ListFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector<FolderEntry>& entries,
+    std::vector<std::wstring>* names)
+{
+    std::wstring pattern = folderPath;
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    const auto first = calls.FindFirstFileExW(pattern.c_str(), &data);
+    Win32FindHandle find(first.value, calls);
+    if (find.get() == INVALID_HANDLE_VALUE) {
+        // "Nothing matches *": a drive's root folder, which has no "." or
+        // "..", when it is empty. A missing folder is ERROR_PATH_NOT_FOUND.
+        if (first.error == ERROR_FILE_NOT_FOUND)
+            return;
+        FailWithWin32Error(first.error);
+    }
+    const std::wstring folder = pattern.substr(0, pattern.size() - 1);
+    Win32Status next;
+    do {
+        if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0)
+            continue;
+        FolderEntry entry;
+        const bool spelled = NarrowToAnsi(calls, data.cFileName, entry.name);
+        entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        if (!spelled)
+            entry.kind = EntryKind::Other; // no pod.ini line can name it, so it is never offered
+        else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            entry.kind = KindBehindLink(calls, folder + data.cFileName);
+        else
+            entry.kind = KindOfAttributes(data.dwFileAttributes);
+        entries.push_back(std::move(entry));
+        if (names)
+            names->push_back(data.cFileName);
+    } while ((next = calls.FindNextFileW(find.get(), &data)));
+    if (next.error != ERROR_NO_MORE_FILES)
+        FailWithWin32Error(next.error);
+}
+
+} // namespace mountlist
