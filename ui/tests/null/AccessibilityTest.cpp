@@ -69,7 +69,7 @@ protected:
                 return std::string(entry.mounted ? "    X" : "");
             return "  " + entry.name;
         });
-        grid.setOnDblClick([this](ui::StringGrid& sender) {
+        grid.doubleClicked().add([this](ui::StringGrid& sender) {
             Entry& entry = entries.at(static_cast<std::size_t>(sender.currentRow() - 1));
             entry.mounted = !entry.mounted;
             sender.refresh();
@@ -78,11 +78,11 @@ protected:
         setEntries({{true, "alpha.pod"}, {false, "beta.pod"}, {true, "gamma.pod"}});
 
         save.setGeometry({309, 226, 73, 73});
-        save.setOnClick([this](ui::Picture&) { ++saves; });
+        save.clicked().add([this](ui::Picture&, ui::Point) { ++saves; });
         save.setAccessibleName("OK");
 
         ret.setGeometry({300, 280, 50, 30});
-        ret.setOnClick([this](ui::Picture&) { ++returns; });
+        ret.clicked().add([this](ui::Picture&, ui::Point) { ++returns; });
         ret.setAccessibleName("Return");
         ret.setAvailability(ui::Element::Availability::WhileFormShown);
         ret.hide();
@@ -320,7 +320,7 @@ TEST_F(AccessibilityTest, AButtonsDefaultActionIsItsClick)
 
 TEST_F(AccessibilityTest, AFailingActionShowsTheErrorBoxAndTheProgramGoesOn)
 {
-    save.setOnClick([](ui::Picture&) { throw std::runtime_error("Disk full"); });
+    save.clicked().add([](ui::Picture&, ui::Point) { throw std::runtime_error("Disk full"); });
     ASSERT_TRUE(tree().doAction(of(save)));
     app.run();
     ASSERT_EQ(dialogs().size(), 1u);

@@ -32,7 +32,7 @@ public:
     explicit CountingForm(ui::Size size = {394, 318}, Visibility atCreation = Visibility::Hidden)
         : Form(size, atCreation)
     {
-        setOnActivate([this](Form&) { ++activations; });
+        activated().add([this](Form&) { ++activations; });
     }
     int activations = 0;
 };
@@ -143,7 +143,7 @@ TEST(Win32Form, DensityChangeTakesTheSuggestedPlaceTheScaledSizeAndScalesInput)
     ui::Application app;
     auto& form = app.createForm<ClickForm>();
     std::vector<ui::Point> moves;
-    form.picture->setOnMouseMove([&](ui::Picture&, ui::ShiftState, int x, int y) { moves.push_back({x, y}); });
+    form.picture->mouseMoved().add([&](ui::Picture&, ui::ShiftState, ui::Point at) { moves.push_back(at); });
     form.show();
     HWND window = ui::win32::window(form);
 
@@ -214,7 +214,7 @@ TEST(Win32Modal, TheOtherWindowsAreDisabledWhileItRuns)
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
     std::vector<HWND> enabledInside;
-    modal.picture->setOnClick([&](ui::Picture&) {
+    modal.picture->clicked().add([&](ui::Picture&, ui::Point) {
         enabledInside = uitest::enabledWindows(GetCurrentThreadId(), ui::win32::window(modal));
         main.show();
         modal.close();
@@ -239,7 +239,7 @@ TEST(Win32Lifecycle, CloseOfTheApplicationWindowEndsTheLoopAndAModalOne)
     ui::Application app;
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
-    modal.setOnActivate([](ui::Form&) { PostMessageW(ui::win32::applicationWindow(), WM_CLOSE, 0, 0); });
+    modal.activated().add([](ui::Form&) { PostMessageW(ui::win32::applicationWindow(), WM_CLOSE, 0, 0); });
     modal.showModal();
     EXPECT_TRUE(app.terminated());
     EXPECT_TRUE(main.isHidden());
@@ -266,7 +266,7 @@ TEST(Win32Lifecycle, PostedTasksRunFromTheLoopInOrder)
     main.show();
     auto& modal = app.createForm<CountingForm>();
     std::vector<std::string> ran;
-    main.picture->setOnClick([&](ui::Picture&) {
+    main.picture->clicked().add([&](ui::Picture&, ui::Point) {
         app.post([&] {
             ran.push_back("inside the modal loop");
             modal.close();
@@ -295,7 +295,7 @@ TEST(Win32Dispatch, ErrorOfAClickHandlerShowsTheErrorBox)
     auto& form = app.createForm<ClickForm>();
     form.show();
     int clicks = 0;
-    form.picture->setOnClick([&](ui::Picture&) {
+    form.picture->clicked().add([&](ui::Picture&, ui::Point) {
         ++clicks;
         throw std::runtime_error("I/O error 32");
     });
