@@ -9,7 +9,7 @@
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
-#include "ui/win32/Win32Access.h"
+#include "ui/tests/win32/Win32TestAccess.h"
 #include "ui/win32/Win32WindowClass.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,8 @@ TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
     EXPECT_EQ(windowRect(window).size(), (ui::Size{377, 234}));
     EXPECT_EQ(GetWindow(window, GW_CHILD), nullptr);
 
-    // The task bar's button is the application window's: unowned, shown, named
-    // as the forms are, without area; the form, owned by it, gets none.
+    // The task bar's button is the application window's: unowned, shown,
+    // without area; the form, owned by it, gets none.
     HWND application = ui::win32::applicationWindow();
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(GetWindow(window, GW_OWNER), application);
@@ -86,9 +86,11 @@ TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
     EXPECT_TRUE(windowRect(application).isEmpty());
 }
 
-// Every form goes by the application title, whatever its caption, and so does
-// the task bar's button; a title set while forms are shown renames them.
-TEST(Win32Form, EveryFormGoesByTheApplicationTitle)
+// The task bar's button, the application window's, goes by the application
+// title, and so does a form without caption; a form with one goes by it, so
+// that a reader announces it and a tool finds it by it. A title set while
+// forms are shown renames those without.
+TEST(Win32Form, AFormGoesByItsCaptionTheTaskBarsButtonByTheApplicationTitle)
 {
     ui::Application app("Tamsel2");
     auto& first = app.createForm<CountingForm>();
@@ -97,10 +99,12 @@ TEST(Win32Form, EveryFormGoesByTheApplicationTitle)
     HWND application = ui::win32::applicationWindow();
 
     first.show();
-    EXPECT_EQ(windowText(ui::win32::window(first)), L"Tamsel2");
+    EXPECT_EQ(windowText(ui::win32::window(first)), L"Zarn Pod Manager");
+    EXPECT_EQ(windowText(application), L"Tamsel2");
     app.setTitle("Tamsel Manager \x80\xE9"); // bytes of the layer's character set
     second.show();
-    for (HWND window : {ui::win32::window(first), ui::win32::window(second), application})
+    EXPECT_EQ(windowText(ui::win32::window(first)), L"Zarn Pod Manager");
+    for (HWND window : {ui::win32::window(second), application})
         EXPECT_EQ(windowText(window), L"Tamsel Manager \u20AC\u00E9");
 }
 
