@@ -3,6 +3,7 @@
 #include "ui/CharacterSet.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
+#include "ui/PeriodRule.h"
 #include "ui/Platform.h"
 
 #include <algorithm>
