@@ -28,7 +28,7 @@ constexpr int TablePixelHeight = 12;
 // The design's face at a character height, with the bundled stand-in.
 ui::Font designFont(int pixelHeight, ui::FontWeight weight)
 {
-    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts().family};
+    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts()};
 }
 
 ui::Label* makeLabel(ui::Form& form, ui::Rect place, ui::Label::Alignment alignment, ui::FontWeight weight,
