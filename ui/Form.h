@@ -142,9 +142,9 @@ private:
     void releaseMouse();
     Element* mouseTarget(Point position) const;
 
-    // Declared first so that the elements, which may hold controls on this
-    // one's window, go before it.
     Application& m_application;
+    // Declared before the elements so that they, which may hold controls on
+    // this one's window, go before it.
     std::unique_ptr<WindowDriver> m_driver;
     std::vector<std::unique_ptr<Element>> m_elements;
     std::shared_ptr<Accessibility> m_accessibility;

@@ -46,8 +46,9 @@ public:
     void click();
 
     // A picture is decoration to a reader until the program names it: then
-    // a picture that takes clicks is a button that a reader presses, any
-    // other one a graphic that says what it shows.
+    // a picture whose clicks someone follows (the program's handler) is a
+    // button that a reader presses, any other one a graphic that says what
+    // it shows.
     AccessibleRole accessibleRole() const override;
     AccessibleAction accessibleAction() const override;
     void doAccessibleAction() override { click(); }
