@@ -410,10 +410,14 @@ TEST_F(AccessibilityTest, TheTablesDataRowsCountAfterItsHeaderRow)
     EXPECT_EQ(a.selectedRow(of(grid)), row(1));
     EXPECT_EQ(a.selectedRow(of(count)), std::nullopt);
 
-    // A Shift-click highlights a range; the current row is its end.
+    // A Shift-click highlights a range and keeps the current row; a click
+    // moves it.
     uitest::click(form, {8 + 2 + 70, 33 + 2 + 3 * 19 + 5}, ui::ShiftState::Shift);
     EXPECT_EQ(a.selectedDataRows(of(grid)), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(a.selectedRow(of(grid)), row(3));
+    EXPECT_EQ(a.selectedRow(of(grid)), row(1));
+    uitest::click(form, {8 + 2 + 70, 33 + 2 + 2 * 19 + 5});
+    EXPECT_EQ(a.selectedDataRows(of(grid)), (std::vector<int>{1}));
+    EXPECT_EQ(a.selectedRow(of(grid)), row(2));
 }
 
 // An element the tree has never heard of: a list that says it is a table of
