@@ -18,13 +18,17 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr ui::Colour Aqua{0, 255, 255};
+// The table's: teal header cells lined in black, silver data cells lined in
+// grey.
+constexpr ui::StringGrid::Colours MountsColours{
+    .header = {0, 128, 128}, .headerLine = {0, 0, 0}, .data = {192, 192, 192}, .dataLine = {128, 128, 128}};
 constexpr int LabelPixelHeight = 19;
 constexpr int TablePixelHeight = 12;
 
 // The design's face at a character height, with the bundled stand-in.
 ui::Font designFont(int pixelHeight, ui::FontWeight weight)
 {
-    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts().family};
+    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts()};
 }
 
 ui::Label* makeLabel(ui::Form& form, ui::Rect place, ui::Label::Alignment alignment, ui::FontWeight weight,
@@ -62,14 +66,14 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Image3->setGeometry({360, 8, 17, 17});
     Image3->setPicture(TamselPictures::InfoGlyph);
     Image3->setTransparency(ui::Picture::Transparency::KeyColour);
-    Image3->setOnClick([this](ui::Picture& sender) { Image3Click(&sender); });
+    Image3->clicked().add([this](ui::Picture& sender, ui::Point) { Image3Click(&sender); });
     Image3->setAccessibleName(PodTexts::InformationButton);
 
     Image2 = &add<ui::Picture>();
     Image2->setGeometry({309, 226, 73, 73});
     Image2->setPicture(TamselPictures::SaveButton);
     Image2->setTransparency(ui::Picture::Transparency::KeyColour);
-    Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
+    Image2->clicked().add([this](ui::Picture& sender, ui::Point) { Image2Click(&sender); });
     Image2->setAccessibleName(PodTexts::OkButton);
     Image2->hide();
 
@@ -88,10 +92,11 @@ TForm1::TForm1(mountlist::FileSystem& fileSystem)
     Mounts->setRowHeight(MountsRowHeight);
     Mounts->setInnerSize(MountsInnerSize);
     Mounts->setFont(designFont(TablePixelHeight, ui::FontWeight::Regular));
+    Mounts->setColours(MountsColours);
     Mounts->setCellProvider([this](int row, int column) { return CellText(row, column); });
-    Mounts->setOnDblClick([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
+    Mounts->doubleClicked().add([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
 
-    setOnActivate([this](ui::Form& sender) { FormActivate(&sender); });
+    activated().add([this](ui::Form& sender) { FormActivate(&sender); });
 }
 
 TForm1::~TForm1()

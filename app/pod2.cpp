@@ -21,14 +21,14 @@ TForm2::TForm2()
     Image1->setGeometry({0, 0, 377, 233});
     Image1->setPicture(TamselPictures::InfoBackground);
     Image1->setAccessibleName(std::string(PodTexts::Caption) + " " + PodTexts::Credit);
-    Image1->setOnMouseMove([this](ui::Picture& sender, ui::ShiftState shift, int x, int y) {
-        Image1MouseMove(&sender, shift, x, y);
+    Image1->mouseMoved().add([this](ui::Picture& sender, ui::ShiftState shift, ui::Point at) {
+        Image1MouseMove(&sender, shift, at.x, at.y);
     });
 
     Image2 = &add<ui::Picture>();
     Image2->setGeometry({319, 184, 50, 41});
     Image2->setPicture(TamselPictures::ReturnButton);
-    Image2->setOnClick([this](ui::Picture& sender) { Image2Click(&sender); });
+    Image2->clicked().add([this](ui::Picture& sender, ui::Point) { Image2Click(&sender); });
     Image2->setAccessibleName(PodTexts::ReturnButton);
     // The background shows the button's place in its plain look at all times;
     // the picture only lights it under the pointer. A reader finds it there

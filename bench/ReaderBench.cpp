@@ -11,7 +11,7 @@
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
 #include "ui/StringGrid.h"
-#include "ui/qt/QtAccess.h"
+#include "ui/tests/QtTestAccess.h"
 #include "ui/qt/QtAccessible.h"
 
 #include <QAccessible>

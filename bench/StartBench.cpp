@@ -10,7 +10,7 @@
 #include "Tamsel.h"
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
-#include "ui/qt/QtAccess.h"
+#include "ui/tests/QtTestAccess.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,32 +1,26 @@
 #include "ui/Accessibility.h"
 
 #include "ui/Application.h"
+#include "ui/Element.h"
 #include "ui/Form.h"
-#include "ui/Label.h"
-#include "ui/StringGrid.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace ui {
-
-struct Accessibility::Subscription {
-    std::function<void()> remove;
-};
-
-AccessibleNode AccessibleNode::ofRow(const StringGrid& grid, int row)
-{
-    return {&grid, row, -1};
-}
-
-AccessibleNode AccessibleNode::ofCell(const StringGrid& grid, int row, int column)
-{
-    return {&grid, row, column};
-}
 
 Accessibility::Accessibility(Form& form)
     : m_form(form)
 {
+    const int added = form.elementAdded().add([this](Element& element) { elementAdded(element); });
+    const int shownOrHidden = form.elementVisibilityChanged().add([this](Element& element) {
+        elementVisibilityChanged(element);
+    });
+    const int focused = form.focusChanged().add([this](Form&) { focusChanged(); });
+    m_untie.push_back([&form, added, shownOrHidden, focused] {
+        form.elementAdded().remove(added);
+        form.elementVisibilityChanged().remove(shownOrHidden);
+        form.focusChanged().remove(focused);
+    });
     for (const auto& element : form.elements())
         elementAdded(*element);
 }
@@ -34,26 +28,21 @@ Accessibility::Accessibility(Form& form)
 Accessibility::~Accessibility()
 {
     *m_alive = false;
-    for (const Subscription& subscription : m_subscriptions)
-        subscription.remove();
+    for (const auto& untie : m_untie)
+        untie();
 }
 
 void Accessibility::elementAdded(Element& element)
 {
-    if (auto* grid = dynamic_cast<StringGrid*>(&element)) {
-        const int moved = grid->currentRowChanged().add([this](StringGrid& sender, int row) { rowChanged(sender, row); });
-        const int toggled = grid->doubleClicked().add([this](StringGrid& sender) { rowToggled(sender); });
-        m_subscriptions.push_back({[grid, moved, toggled] {
-            grid->currentRowChanged().remove(moved);
-            grid->doubleClicked().remove(toggled);
-        }});
-    } else if (auto* label = dynamic_cast<Label*>(&element)) {
-        const int renamed = label->textChanged().add([this](Label& sender) {
-            if (exposed(sender))
-                publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofElement(sender));
-        });
-        m_subscriptions.push_back({[label, renamed] { label->textChanged().remove(renamed); }});
-    }
+    const Element* observed = &element;
+    AccessibleObserver observer;
+    observer.nameChanged = [this, observed] {
+        if (exposed(*observed))
+            publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofElement(*observed));
+    };
+    observer.currentRowChanged = [this, observed](int row) { currentRowChanged(*observed, row); };
+    observer.rowChanged = [this, observed](int row) { rowChanged(*observed, row); };
+    m_untie.push_back(element.observeForReader(observer));
 }
 
 void Accessibility::elementVisibilityChanged(const Element& element)
@@ -71,26 +60,23 @@ void Accessibility::focusChanged()
         publish(AccessibleEvent::Kind::Focus, *focused);
 }
 
-void Accessibility::rowChanged(const StringGrid& grid, int row)
+void Accessibility::currentRowChanged(const Element& table, int row)
 {
-    if (!shown(grid) || row < 0 || row >= grid.rowCount())
+    if (!shown(table) || row < 0 || row >= table.accessibleRowCount())
         return;
-    const AccessibleNode node = AccessibleNode::ofRow(grid, row);
+    const AccessibleNode node = AccessibleNode::ofRow(table, row);
     publish(AccessibleEvent::Kind::Selection, node);
-    if (grid.hasFocus())
+    if (table.hasFocus())
         publish(AccessibleEvent::Kind::Focus, node);
 }
 
-void Accessibility::rowToggled(const StringGrid& grid)
+void Accessibility::rowChanged(const Element& table, int row)
 {
-    // The double-click acts on the current row: what it shows may have
-    // changed, the mark in the first place.
-    const int row = grid.currentRow();
-    if (row < 0 || row >= grid.rowCount())
+    if (row < 0 || row >= table.accessibleRowCount())
         return;
-    publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofRow(grid, row));
-    for (int column = 0; column < grid.shownColumnCount(); ++column)
-        publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofCell(grid, row, column));
+    publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofRow(table, row));
+    for (int column = 0; column < table.accessibleColumnCount(); ++column)
+        publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofCell(table, row, column));
 }
 
 void Accessibility::publish(AccessibleEvent::Kind kind, const AccessibleNode& node) const
@@ -118,11 +104,6 @@ bool Accessibility::shown(const Element& element) const
         && (!element.isHidden() || element.availability() == Element::Availability::WhileFormShown);
 }
 
-const StringGrid* Accessibility::grid(const AccessibleNode& node) const
-{
-    return dynamic_cast<const StringGrid*>(node.element);
-}
-
 std::vector<const Element*> Accessibility::children() const
 {
     std::vector<const Element*> children;
@@ -148,34 +129,29 @@ bool Accessibility::isValid(const AccessibleNode& node) const
         return false;
     if (node.isElement())
         return true;
-    const StringGrid* table = grid(node);
-    if (!table || node.row >= table->rowCount())
-        return false;
-    return node.column < table->shownColumnCount();
+    return node.row < element->accessibleRowCount() && node.column < element->accessibleColumnCount();
 }
 
 bool Accessibility::isDataRow(const AccessibleNode& node) const
 {
-    const StringGrid* table = grid(node);
-    return table && node.row >= table->fixedRowCount() && (node.isRow() || node.isCell());
+    return (node.isRow() || node.isCell()) && node.row >= node.element->accessibleHeaderRowCount();
 }
 
 int Accessibility::childCount(const AccessibleNode& node) const
 {
     if (node.isForm())
         return static_cast<int>(children().size());
-    const StringGrid* table = grid(node);
-    if (!table || node.isCell())
+    if (node.isCell())
         return 0;
-    return node.isElement() ? table->rowCount() : table->shownColumnCount();
+    return node.isElement() ? node.element->accessibleRowCount() : node.element->accessibleColumnCount();
 }
 
 AccessibleNode Accessibility::child(const AccessibleNode& node, int index) const
 {
     if (node.isForm())
         return AccessibleNode::ofElement(*children().at(static_cast<std::size_t>(index)));
-    const StringGrid& table = *grid(node);
-    return node.isElement() ? AccessibleNode::ofRow(table, index) : AccessibleNode::ofCell(table, node.row, index);
+    return node.isElement() ? AccessibleNode::ofRow(*node.element, index)
+                            : AccessibleNode::ofCell(*node.element, node.row, index);
 }
 
 std::optional<AccessibleNode> Accessibility::parent(const AccessibleNode& node) const
@@ -186,7 +162,7 @@ std::optional<AccessibleNode> Accessibility::parent(const AccessibleNode& node) 
         return AccessibleNode::ofForm();
     if (node.isRow())
         return AccessibleNode::ofElement(*node.element);
-    return AccessibleNode{node.element, node.row, -1};
+    return AccessibleNode::ofRow(*node.element, node.row);
 }
 
 int Accessibility::indexInParent(const AccessibleNode& node) const
@@ -210,21 +186,8 @@ std::optional<AccessibleNode> Accessibility::nodeAt(Point position) const
     const auto& elements = m_form.elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const Element& element = **it;
-        if (!exposed(element) || !shown(element) || !element.geometry().contains(position))
-            continue;
-        const auto* table = dynamic_cast<const StringGrid*>(&element);
-        if (!table)
-            return AccessibleNode::ofElement(element);
-        const Point inside = position - element.geometry().topLeft();
-        const std::optional<int> row = table->rowAt(inside);
-        if (!row)
-            return AccessibleNode::ofElement(element);
-        for (int column = 0; column < table->shownColumnCount(); ++column) {
-            const Rect box = table->model().cellBox(*row, column);
-            if (inside.x >= box.left && inside.x <= box.right() + GridModel::LineWidth)
-                return AccessibleNode::ofCell(*table, *row, column);
-        }
-        return AccessibleNode::ofRow(*table, *row);
+        if (exposed(element) && shown(element) && element.geometry().contains(position))
+            return element.accessibleNodeAt(position - element.geometry().topLeft());
     }
     return AccessibleNode::ofForm();
 }
@@ -242,20 +205,15 @@ AccessibleRole Accessibility::role(const AccessibleNode& node) const
 
 std::string Accessibility::name(const AccessibleNode& node) const
 {
-    if (node.isForm()) {
-        if (!m_form.caption().empty())
-            return m_form.caption();
-        const Application* application = Application::instance();
-        return application ? application->title() : std::string();
-    }
+    if (node.isForm())
+        return m_form.caption().empty() ? m_form.application().title() : m_form.caption();
     if (node.isElement())
         return node.element->accessibleName();
-    const StringGrid& table = *grid(node);
     if (node.isCell())
-        return table.readerText(node.row, node.column);
+        return node.element->accessibleCellName(node.row, node.column);
     std::string joined;
-    for (int column = 0; column < table.shownColumnCount(); ++column) {
-        const std::string text = table.readerText(node.row, column);
+    for (int column = 0; column < node.element->accessibleColumnCount(); ++column) {
+        const std::string text = node.element->accessibleCellName(node.row, column);
         if (text.empty())
             continue;
         if (!joined.empty())
@@ -270,31 +228,28 @@ AccessibleStates Accessibility::states(const AccessibleNode& node) const
     using S = AccessibleStates;
     if (node.isForm())
         return m_form.isVisible() ? S::None : S::Invisible;
-    S states = shown(*node.element) ? S::None : S::Invisible;
-    const StringGrid* table = grid(node);
-    const bool focusedGrid = table && table->hasFocus() && m_form.isVisible();
-    switch (role(node)) {
-    case AccessibleRole::StaticText:
-    case AccessibleRole::ColumnHeader:
-        return states | S::ReadOnly;
-    case AccessibleRole::Table:
-        return states | S::Focusable | (focusedGrid ? S::Focused : S::None);
-    case AccessibleRole::Row:
-    case AccessibleRole::Cell:
-        break;
-    default:
-        return states;
+    const Element& element = *node.element;
+    S states = shown(element) ? S::None : S::Invisible;
+    // Nothing on a hidden form holds the focus.
+    const bool focusedTable = element.hasFocus() && m_form.isVisible();
+    if (node.isElement()) {
+        S own = element.accessibleStates();
+        if (!m_form.isVisible())
+            own = static_cast<S>(static_cast<unsigned>(own) & ~static_cast<unsigned>(S::Focused));
+        return states | own;
     }
-    if (table->cellRect(node.row, std::max(node.column, 0)).isEmpty())
+    if (node.isCell() && !isDataRow(node))
+        return states | S::ReadOnly; // a column header
+    if (!element.accessibleCellShown(node.row, std::max(node.column, 0)))
         states = states | S::Offscreen;
     if (!isDataRow(node))
         return states;
     states = states | S::Selectable | S::Focusable;
-    if (table->model().isSelected(node.row))
+    if (element.accessibleRowSelected(node.row))
         states = states | S::Selected;
     // The focus lies on the current row, and within it on its first cell
     // for readers that go by cells.
-    if (focusedGrid && node.row == table->currentRow() && node.column <= 0)
+    if (focusedTable && node.row == element.accessibleCurrentRow() && node.column <= 0)
         states = states | S::Focused;
     if (node.isCell())
         states = states | S::ReadOnly;
@@ -308,17 +263,7 @@ Rect Accessibility::bounds(const AccessibleNode& node) const
     const Rect place = node.element->geometry();
     if (node.isElement())
         return place;
-    const StringGrid& table = *grid(node);
-    const GridModel& model = table.model();
-    if (node.isCell()) {
-        const Rect shown = table.cellRect(node.row, node.column);
-        return (shown.isEmpty() ? model.cellBox(node.row, node.column) : shown).translated(place.topLeft());
-    }
-    Rect row;
-    for (int column = 0; column < table.shownColumnCount(); ++column)
-        row = row.united(model.cellBox(node.row, column));
-    const Rect shown = row.intersected(model.cellArea());
-    return (shown.isEmpty() ? row : shown).translated(place.topLeft());
+    return node.element->accessibleBounds(node.row, node.column).translated(place.topLeft());
 }
 
 std::optional<AccessibleNode> Accessibility::labelledBy(const AccessibleNode& node) const
@@ -342,13 +287,72 @@ std::optional<AccessibleNode> Accessibility::labelFor(const AccessibleNode& node
     return std::nullopt;
 }
 
+int Accessibility::dataRowCount(const AccessibleNode& table) const
+{
+    return std::max(0, table.element->accessibleRowCount() - table.element->accessibleHeaderRowCount());
+}
+
+int Accessibility::columnCount(const AccessibleNode& table) const
+{
+    return table.element->accessibleColumnCount();
+}
+
+std::optional<AccessibleNode> Accessibility::dataRow(const AccessibleNode& table, int dataRow) const
+{
+    if (dataRow < 0 || dataRow >= dataRowCount(table))
+        return std::nullopt;
+    return AccessibleNode::ofRow(*table.element, dataRow + table.element->accessibleHeaderRowCount());
+}
+
+std::optional<AccessibleNode> Accessibility::dataCell(const AccessibleNode& table, int dataRow, int column) const
+{
+    const std::optional<AccessibleNode> row = this->dataRow(table, dataRow);
+    if (!row || column < 0 || column >= columnCount(table))
+        return std::nullopt;
+    return AccessibleNode::ofCell(*table.element, row->row, column);
+}
+
+int Accessibility::dataRowIndex(const AccessibleNode& node) const
+{
+    return isDataRow(node) ? node.row - node.element->accessibleHeaderRowCount() : -1;
+}
+
+std::optional<AccessibleNode> Accessibility::columnHeader(const AccessibleNode& table, int column) const
+{
+    if (table.element->accessibleHeaderRowCount() == 0 || column < 0 || column >= columnCount(table))
+        return std::nullopt;
+    return AccessibleNode::ofCell(*table.element, 0, column);
+}
+
+std::vector<int> Accessibility::selectedDataRows(const AccessibleNode& table) const
+{
+    std::vector<int> rows;
+    const int header = table.element->accessibleHeaderRowCount();
+    for (const int row : table.element->accessibleSelectedRows()) {
+        if (row >= header && row < table.element->accessibleRowCount())
+            rows.push_back(row - header);
+    }
+    return rows;
+}
+
+std::optional<AccessibleNode> Accessibility::selectedRow(const AccessibleNode& table) const
+{
+    if (!table.isElement())
+        return std::nullopt;
+    const AccessibleNode current = AccessibleNode::ofRow(*table.element, table.element->accessibleCurrentRow());
+    if (current.row < 0 || !isValid(current) || !has(states(current), AccessibleStates::Selected))
+        return std::nullopt;
+    return current;
+}
+
 std::optional<AccessibleNode> Accessibility::focus() const
 {
     const Element* focused = m_form.focusElement();
     if (!m_form.isVisible() || !focused || !exposed(*focused) || focused->isHidden())
         return std::nullopt;
-    if (const auto* table = dynamic_cast<const StringGrid*>(focused); table && table->currentRow() < table->rowCount())
-        return AccessibleNode::ofRow(*table, table->currentRow());
+    const AccessibleNode current = AccessibleNode::ofRow(*focused, focused->accessibleCurrentRow());
+    if (current.row >= 0 && current.row < focused->accessibleRowCount())
+        return current;
     return AccessibleNode::ofElement(*focused);
 }
 
@@ -358,28 +362,26 @@ AccessibleAction Accessibility::action(const AccessibleNode& node) const
         return AccessibleAction::None;
     if (node.isElement())
         return node.element->accessibleAction();
-    return isDataRow(node) ? AccessibleAction::Toggle : AccessibleAction::None;
+    return isDataRow(node) ? node.element->accessibleRowAction() : AccessibleAction::None;
 }
 
 bool Accessibility::doAction(const AccessibleNode& node)
 {
     if (action(node) == AccessibleAction::None)
         return false;
-    auto task = [this, node, alive = std::weak_ptr<bool>(m_alive)] {
+    // Posted, so that the reader that asked has its answer before the
+    // action opens a modal window or ends the program.
+    m_form.application().post([this, node, alive = std::weak_ptr<bool>(m_alive)] {
         // The tree, the element or the row may have gone since.
         const auto living = alive.lock();
         if (!living || !*living || action(node) == AccessibleAction::None)
             return;
         Element* element = owned(node.element);
-        if (auto* table = dynamic_cast<StringGrid*>(element); table && !node.isElement())
-            table->doubleClickRow(node.row);
-        else
+        if (node.isElement())
             element->doAccessibleAction();
-    };
-    if (Application* application = Application::instance())
-        application->post(task);
-    else
-        Application::dispatch(task);
+        else
+            element->doAccessibleRowAction(node.row);
+    });
     return true;
 }
 
@@ -387,8 +389,8 @@ bool Accessibility::selectRow(const AccessibleNode& node)
 {
     if (!isValid(node) || !isDataRow(node) || !shown(*node.element))
         return false;
-    auto* table = dynamic_cast<StringGrid*>(owned(node.element));
-    Application::dispatch([&] { table->setCurrentRow(node.row); });
+    Element* table = owned(node.element);
+    Application::dispatch([&] { table->selectAccessibleRow(node.row); });
     return true;
 }
 

@@ -8,14 +8,16 @@
 //
 // Every element that paints itself is, to a reader, nothing until it says
 // what it is: an element with a role (Element::accessibleRole()) is in the
-// tree, one without is decoration and left out. The table's rows and cells
-// are no objects of their own: a node names them by the grid's row and
-// column, and every answer about them comes from the grid's cell provider
-// when it is asked, so a grid of any number of rows costs nothing until a
-// reader reads it.
+// tree, one without is decoration and left out. Each element answers for
+// itself through its own virtuals (Element.h); the tree asks them and knows
+// no element type. A table's rows and cells are no objects of their own: a
+// node names them by the element's row and column, and every answer about
+// them comes from the element when it is asked, so a table of any number of
+// rows costs nothing until a reader reads it.
 
 #include "ui/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +27,6 @@ namespace ui {
 
 class Element;
 class Form;
-class StringGrid;
 
 enum class AccessibleRole {
     None,        // not in the tree
@@ -34,7 +35,7 @@ enum class AccessibleRole {
     PushButton,  // a picture that takes clicks
     Graphic,     // a picture that shows something worth saying
     Table,       // the grid
-    Row,         // a row of the grid, the header row among them
+    Row,         // a row of a table, the header row among them
     ColumnHeader,// a cell of the header row
     Cell,        // a cell of a data row
 };
@@ -45,7 +46,7 @@ enum class AccessibleStates : unsigned {
     Focused = 1u << 1,
     Selectable = 1u << 2,
     Selected = 1u << 3,
-    // Scrolled out of the grid's view.
+    // Scrolled out of the table's view.
     Offscreen = 1u << 4,
     ReadOnly = 1u << 5,
     // Not on the screen: a hidden element, or any part of a hidden form.
@@ -69,9 +70,9 @@ enum class AccessibleAction {
     Toggle, // a row's double-click: the grid's double-click handler on that row
 };
 
-// One object of a form's tree: the form, an element on it, a row of a grid
-// or a cell of one. Rows are the grid's own (0 is the header row while the
-// grid has one); columns count from 0.
+// One object of a form's tree: the form, an element on it, a row of a table
+// or a cell of one. Rows are the table's own (0 is the header row while the
+// table has one); columns count from 0.
 struct AccessibleNode {
     const Element* element = nullptr; // nothing: the form itself
     int row = -1;                     // -1: the element itself
@@ -79,8 +80,8 @@ struct AccessibleNode {
 
     static AccessibleNode ofForm() { return {}; }
     static AccessibleNode ofElement(const Element& element) { return {&element}; }
-    static AccessibleNode ofRow(const StringGrid& grid, int row);
-    static AccessibleNode ofCell(const StringGrid& grid, int row, int column);
+    static AccessibleNode ofRow(const Element& table, int row) { return {&table, row, -1}; }
+    static AccessibleNode ofCell(const Element& table, int row, int column) { return {&table, row, column}; }
 
     bool isForm() const { return element == nullptr; }
     bool isElement() const { return element != nullptr && row < 0; }
@@ -92,7 +93,7 @@ struct AccessibleNode {
 
 struct AccessibleEvent {
     enum class Kind {
-        Focus,       // the node took the keyboard focus (a row of the focused grid)
+        Focus,       // the node took the keyboard focus (a row of the focused table)
         Selection,   // the node became the one selected in its container
         NameChanged, // what the node is called changed (a label's text, a row's cells)
         Shown,       // the node came on the screen
@@ -105,6 +106,17 @@ struct AccessibleEvent {
     friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
 };
 
+// What an element tells the tree that follows it (Element::observeForReader()),
+// from its own notifiers. An element calls those that fit what it is.
+struct AccessibleObserver {
+    // What the element is called changed (a label's text).
+    std::function<void()> nameChanged;
+    // A table's current row moved.
+    std::function<void(int row)> currentRowChanged;
+    // What a table's row shows may have changed.
+    std::function<void(int row)> rowChanged;
+};
+
 // The tree of one form, which the form makes the first time a backend or a
 // test asks for it (Form::accessibility()) and which follows its elements
 // from then on, through their notifiers. It passes what changes to the
@@ -112,15 +124,17 @@ struct AccessibleEvent {
 //
 // Children of the form: every element with a role, in reading order (top to
 // bottom, then left to right), hidden ones marked Invisible. Children of a
-// grid: its rows, the header row first while it has one. Children of a row:
-// one cell for each column that the grid shows (a column that starts beyond
-// its inner area is never seen, so it is left out). Other nodes have none.
+// table: its rows, the header rows first. Children of a row: one cell for
+// each of the table's columns. Other nodes have none. A table's data rows
+// are those after its header rows: they are selectable, and they and their
+// cells have the table's row action; a header row's cells are its column
+// headers.
 //
 // Names are bytes of the layer's character set, as every text of the layer;
-// a backend decodes them to publish them. A label's name is its text; a cell's
-// is its text without the leading blanks that indent it on the screen; a
-// row's is its cells' names, the empty ones left out, joined by ", "; the
-// form's is its caption, or the application title when it has none.
+// a backend decodes them to publish them. An element's and a cell's name are
+// what the element says; a row's is its cells' names, the empty ones left
+// out, joined by ", "; the form's is its caption, or the application title
+// when it has none.
 class Accessibility {
 public:
     explicit Accessibility(Form& form);
@@ -132,7 +146,7 @@ public:
     Form& form() const { return m_form; }
 
     // Whether the node is still in the tree: its element on this form and
-    // with a role, its row and column within the grid's.
+    // with a role, its row and column within the table's.
     bool isValid(const AccessibleNode& node) const;
 
     // The tree. REQUIRES: a valid node; 0 <= index < childCount(node).
@@ -151,14 +165,30 @@ public:
     std::string name(const AccessibleNode& node) const;
     AccessibleStates states(const AccessibleNode& node) const;
     // In the form's client coordinates. A row or cell scrolled out of view
-    // lies where it would be drawn, outside the grid's cells.
+    // lies where it would be drawn, outside the table's view.
     Rect bounds(const AccessibleNode& node) const;
 
     // The node that labels this one (a counter's caption), and the reverse.
     std::optional<AccessibleNode> labelledBy(const AccessibleNode& node) const;
     std::optional<AccessibleNode> labelFor(const AccessibleNode& node) const;
 
-    // Where the keyboard focus lies: the current row of the grid that has
+    // A table as a reader's table interface sees it: its data rows, counted
+    // from 0 after the header rows, and its columns. REQUIRES: a valid node.
+    int dataRowCount(const AccessibleNode& table) const;
+    int columnCount(const AccessibleNode& table) const;
+    // A data row and a cell of one; nothing outside the table.
+    std::optional<AccessibleNode> dataRow(const AccessibleNode& table, int dataRow) const;
+    std::optional<AccessibleNode> dataCell(const AccessibleNode& table, int dataRow, int column) const;
+    // A row's or cell's place among the data rows; -1 for a header row.
+    int dataRowIndex(const AccessibleNode& node) const;
+    // The header cell of a column; nothing for a table without header rows.
+    std::optional<AccessibleNode> columnHeader(const AccessibleNode& table, int column) const;
+    // The highlighted data rows, in order.
+    std::vector<int> selectedDataRows(const AccessibleNode& table) const;
+    // The table's current row, while it is highlighted.
+    std::optional<AccessibleNode> selectedRow(const AccessibleNode& table) const;
+
+    // Where the keyboard focus lies: the current row of the table that has
     // the form's focus, or nothing.
     std::optional<AccessibleNode> focus() const;
 
@@ -175,28 +205,24 @@ public:
     bool selectRow(const AccessibleNode& node);
 
 private:
-    friend class Form;
-
-    // Called by the form.
+    // What the form and its elements tell, as their observer.
     void elementAdded(Element& element);
     void elementVisibilityChanged(const Element& element);
     void focusChanged();
+    void currentRowChanged(const Element& table, int row);
+    void rowChanged(const Element& table, int row);
 
     std::vector<const Element*> children() const;
     // The form's own element behind a node's.
     Element* owned(const Element* element) const;
     bool exposed(const Element& element) const;
     bool shown(const Element& element) const;
-    const StringGrid* grid(const AccessibleNode& node) const;
     bool isDataRow(const AccessibleNode& node) const;
     void publish(AccessibleEvent::Kind kind, const AccessibleNode& node) const;
-    void rowChanged(const StringGrid& grid, int row);
-    void rowToggled(const StringGrid& grid);
-
-    struct Subscription;
 
     Form& m_form;
-    std::vector<Subscription> m_subscriptions;
+    // What unties each observer again, the form's and the elements'.
+    std::vector<std::function<void()>> m_untie;
     // Whether the posted actions may still reach this tree.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

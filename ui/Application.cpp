@@ -3,6 +3,7 @@
 #include "ui/CharacterSet.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
+#include "ui/PeriodRule.h"
 #include "ui/Platform.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ Application::Application(const char* programName)
 {
     m_driver = platform::newApplicationDriver(programName);
     m_title = programName ? baseName(programName) : platform::programName();
+    m_driver->setTitle(m_title);
     s_instance = this;
 }
 
@@ -49,9 +51,10 @@ Application* Application::instance()
 void Application::setTitle(std::string title)
 {
     m_title = std::move(title);
+    m_driver->setTitle(m_title);
     for (const auto& form : m_forms) {
         if (form->isVisible())
-            form->driver().setTitle(m_title);
+            form->driver().setTitle(form->windowTitle());
     }
 }
 

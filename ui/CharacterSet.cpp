@@ -36,11 +36,4 @@ std::u16string CharacterSet::decode(std::string_view bytes) const
     return text;
 }
 
-std::string applyPeriodRule(std::string message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E)
-        message += '.';
-    return message;
-}
-
 } // namespace ui

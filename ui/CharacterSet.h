@@ -32,9 +32,4 @@ private:
     Table m_table;
 };
 
-// The period rule of the error box: "." is appended when the message is
-// not empty and the code of its last byte is greater than that of "." (0x2E).
-// Bytes compare unsigned, so a message ending in a byte of 0x80 or above gets one.
-std::string applyPeriodRule(std::string message);
-
 } // namespace ui

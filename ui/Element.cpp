@@ -28,7 +28,7 @@ void Element::setVisible(bool visible)
         return;
     m_hidden = !visible;
     m_form.invalidate(m_geometry);
-    m_form.elementVisibilityChanged(*this);
+    m_form.elementShownOrHidden(*this);
     visibilityChanged();
 }
 
@@ -47,6 +47,11 @@ void Element::update(const Rect& area) const
 {
     if (!m_hidden)
         m_form.invalidate(area.translated(m_geometry.topLeft()).intersected(m_geometry));
+}
+
+AccessibleNode Element::accessibleNodeAt(Point) const
+{
+    return AccessibleNode::ofElement(*this);
 }
 
 bool Element::hasFocus() const

@@ -3,8 +3,10 @@
 #include "ui/Accessibility.h"
 #include "ui/Geometry.h"
 
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -51,20 +53,56 @@ public:
     // Whether the element holds the form's keyboard focus.
     bool hasFocus() const;
 
-    // What assistive technology learns of the element (Accessibility.h):
-    // what it is, what it is called, what its default action is. An element
-    // without a role is left out of the tree. Names are bytes of the layer's
-    // character set.
+    // What assistive technology learns of the element (Accessibility.h), in
+    // its own words: the tree asks every element these and knows no element
+    // type. An element without a role is left out of the tree. Names are
+    // bytes of the layer's character set.
     virtual AccessibleRole accessibleRole() const { return AccessibleRole::None; }
     virtual std::string accessibleName() const { return m_accessibleName; }
     void setAccessibleName(std::string name) { m_accessibleName = std::move(name); }
+    // What the element says of itself; the tree adds what its showing and
+    // its form's say.
+    virtual AccessibleStates accessibleStates() const { return AccessibleStates::None; }
     // The element that labels this one for a reader, as a caption beside a
     // count does; it must lie on the same form.
     const Element* accessibleLabel() const { return m_accessibleLabel; }
     void setAccessibleLabel(const Element* label) { m_accessibleLabel = label; }
     virtual AccessibleAction accessibleAction() const { return AccessibleAction::None; }
-    // Does what the default action says, as the user's input would.
+    // Does what the default action says, through the element's own input
+    // path (a click, a double-click), as the user would.
     virtual void doAccessibleAction() {}
+
+    // An element that a reader sees as a table: its rows are its children,
+    // the header rows first, and each row has a cell for every column a
+    // reader is given. The tree asks for rows and cells only when a reader
+    // does. Rows and columns count from 0; a column of -1 means the row.
+    virtual int accessibleRowCount() const { return 0; }
+    virtual int accessibleHeaderRowCount() const { return 0; }
+    virtual int accessibleColumnCount() const { return 0; }
+    virtual std::string accessibleCellName(int /*row*/, int /*column*/) const { return {}; }
+    // Where a row or cell lies, in the element's coordinates: what of it is
+    // shown, or, scrolled out of view, where it would be drawn.
+    virtual Rect accessibleBounds(int /*row*/, int /*column*/) const { return {}; }
+    // Whether any of the cell is in view.
+    virtual bool accessibleCellShown(int /*row*/, int /*column*/) const { return false; }
+    virtual bool accessibleRowSelected(int /*row*/) const { return false; }
+    // Every selected row, in order, without asking each row.
+    virtual std::vector<int> accessibleSelectedRows() const { return {}; }
+    // The row the keyboard moves, or -1.
+    virtual int accessibleCurrentRow() const { return -1; }
+    // The row, or the cell, or the element itself at a point in the element's
+    // coordinates.
+    virtual AccessibleNode accessibleNodeAt(Point /*position*/) const;
+    // Makes a row current, as a click on it would.
+    virtual void selectAccessibleRow(int /*row*/) {}
+    // The default action of a data row and its cells, and what does it, as
+    // the user would.
+    virtual AccessibleAction accessibleRowAction() const { return AccessibleAction::None; }
+    virtual void doAccessibleRowAction(int /*row*/) {}
+
+    // Ties a reader's tree to the element's own notifiers; returns what
+    // unties it again.
+    virtual std::function<void()> observeForReader(const AccessibleObserver& /*observer*/) { return [] {}; }
 
     // When a reader finds the element: while it is shown, as a user sees it;
     // or while its form is shown, for a control whose place the window always

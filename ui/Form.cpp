@@ -28,8 +28,21 @@ MouseButtons without(MouseButtons held, MouseButton button)
 
 } // namespace
 
+namespace {
+
+Application& theApplication()
+{
+    Application* application = Application::instance();
+    if (!application)
+        throw std::logic_error("A form needs the Application");
+    return *application;
+}
+
+} // namespace
+
 Form::Form(Size clientSize, Visibility atCreation)
-    : m_clientSize(clientSize)
+    : m_application(theApplication())
+    , m_clientSize(clientSize)
     , m_visibilityAtCreation(atCreation)
 {
     m_driver = platform::newWindowDriver(*this, clientSize);
@@ -37,8 +50,7 @@ Form::Form(Size clientSize, Visibility atCreation)
 
 Form::~Form()
 {
-    if (Application* app = Application::instance())
-        app->formDestroyed(*this);
+    m_application.formDestroyed(*this);
     // The tree follows the elements: it goes first.
     m_accessibility.reset();
     m_mouseGrab = nullptr;
@@ -58,33 +70,38 @@ std::shared_ptr<Accessibility> Form::accessibility() noexcept
     return m_accessibility;
 }
 
-void Form::elementAdded(Element& element)
+void Form::setCaption(std::string caption)
 {
-    if (m_accessibility)
-        m_accessibility->elementAdded(element);
+    m_caption = std::move(caption);
+    if (m_visible)
+        m_driver->setTitle(windowTitle());
+}
+
+std::string Form::windowTitle() const
+{
+    if (platform::taskBarEntry() == TaskBarEntry::ApplicationWindow && !m_caption.empty())
+        return m_caption;
+    return m_application.title();
 }
 
 void Form::setVisible(bool visible)
 {
     const bool wasVisible = m_visible;
-    Application* app = Application::instance();
     if (visible && !m_placed)
         placeAtScreenCentre();
     if (visible)
-        m_driver->setTitle(app ? app->title() : m_caption);
+        m_driver->setTitle(windowTitle());
     else
         releaseMouse();
     m_visible = visible;
     m_driver->setVisible(visible);
 
     if (visible) {
-        if (app)
-            app->formShown(*this);
+        m_application.formShown(*this);
     } else if (wasVisible) {
         if (m_modal)
             m_driver->exitModalLoop();
-        if (app)
-            app->formHidden(*this);
+        m_application.formHidden(*this);
     }
 }
 
@@ -102,9 +119,8 @@ void Form::close()
 
 void Form::closeEvent()
 {
-    Application* app = Application::instance();
-    if (app && app->mainForm() == this)
-        app->terminate();
+    if (m_application.mainForm() == this)
+        m_application.terminate();
     if (m_modal)
         m_driver->exitModalLoop();
 }
@@ -113,21 +129,18 @@ void Form::showModal()
 {
     if (m_visible)
         throw std::logic_error("Cannot make a visible window modal");
-    Application* app = Application::instance();
-    if (app && app->terminated())
+    if (m_application.terminated())
         return;
 
     m_modal = true;
-    if (app)
-        app->beginModal(*this);
+    m_application.beginModal(*this);
     m_driver->setModal(true);
     show();
     // The activation handler may already have closed the form or asked to end.
-    if (m_visible && !(app && app->terminated()))
+    if (m_visible && !m_application.terminated())
         m_driver->runModalLoop();
     m_modal = false;
-    if (app)
-        app->endModal(*this);
+    m_application.endModal(*this);
     if (m_visible)
         hide();
     m_driver->setModal(false);
@@ -137,8 +150,7 @@ void Form::setFocus(Element& element)
 {
     m_focus = &element;
     m_driver->setFocus();
-    if (m_accessibility)
-        m_accessibility->focusChanged();
+    m_focusChanged.notify(*this);
 }
 
 void Form::invalidate(const Rect& area) const
@@ -158,8 +170,6 @@ Element* Form::elementAt(Point position) const
 
 void Form::activate()
 {
-    if (m_onActivate)
-        m_onActivate(*this);
     m_activated.notify(*this);
 }
 
@@ -175,10 +185,9 @@ void Form::placeAtScreenCentre()
     m_placed = true;
 }
 
-void Form::elementVisibilityChanged(Element& element)
+void Form::elementShownOrHidden(Element& element)
 {
-    if (m_accessibility)
-        m_accessibility->elementVisibilityChanged(element);
+    m_elementVisibilityChanged.notify(element);
     if (!element.isHidden())
         return;
     // A hidden element takes no input: it lets go of the mouse and the keys.
@@ -186,8 +195,7 @@ void Form::elementVisibilityChanged(Element& element)
         releaseMouse();
     if (m_focus == &element) {
         m_focus = nullptr;
-        if (m_accessibility)
-            m_accessibility->focusChanged();
+        m_focusChanged.notify(*this);
     }
 }
 

@@ -5,13 +5,14 @@
 #include "ui/Notifier.h"
 #include "ui/Platform.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace ui {
+
+class Application;
 
 // A borderless top-level window of fixed size (VCL's TForm with BorderStyle
 // bsNone and Position poScreenCenter). The client area is the whole window. It
@@ -20,9 +21,13 @@ namespace ui {
 // it from a press until every button is released; keys to the element with the
 // keyboard focus, which an element that takes it gets when pressed.
 //
-// The caption names the form; for the window system (a task bar, a window
-// list) every form goes by the application title, as the program's task bar
-// entry does.
+// The caption names the form. For the window system (a task bar, a window
+// list) a form goes by its caption where the application's own window
+// carries the task bar entry (platform::taskBarEntry()); where each window
+// is an entry of its own, and for a form without caption, it goes by the
+// application title, as the program's task bar entry does.
+//
+// A form belongs to the Application, which must exist before it is made.
 //
 // Showing a form makes it the layer's active form; becoming the active form after
 // another form (or none) was is the activation event, and only that: message boxes
@@ -30,7 +35,6 @@ namespace ui {
 class Form : private WindowClient {
 public:
     enum class Visibility { Hidden, Shown };
-    using ActivateHandler = std::function<void(Form& sender)>;
 
     // A form of the given client size. With Visibility::Shown it is shown at the end
     // of its creation by Application::createForm().
@@ -40,10 +44,13 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
+    Application& application() const { return m_application; }
     Size clientSize() const { return m_clientSize; }
     Visibility visibilityAtCreation() const { return m_visibilityAtCreation; }
     const std::string& caption() const { return m_caption; }
-    void setCaption(std::string caption) { m_caption = std::move(caption); }
+    void setCaption(std::string caption);
+    // The name the window system shows for the form's window.
+    std::string windowTitle() const;
 
     // Makes an element of type T on this form, which owns it; it lies above the
     // elements made before it.
@@ -53,16 +60,18 @@ public:
         auto element = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& made = *element;
         m_elements.push_back(std::move(element));
-        elementAdded(made);
+        m_elementAdded.notify(made);
         return made;
     }
     // Bottom first.
     const std::vector<std::unique_ptr<Element>>& elements() const { return m_elements; }
 
-    // The activation handler, called through the dispatch point.
-    void setOnActivate(ActivateHandler handler) { m_onActivate = std::move(handler); }
-    // Observers of every activation, after the handler.
+    // The events. The activation comes through the dispatch point.
     Notifier<Form&>& activated() { return m_activated; }
+    Notifier<Element&>& elementAdded() { return m_elementAdded; }
+    Notifier<Element&>& elementVisibilityChanged() { return m_elementVisibilityChanged; }
+    // The keyboard focus moved to another element, or to none.
+    Notifier<Form&>& focusChanged() { return m_focusChanged; }
 
     // The first showing places the form at ((screen - size) / 2), each at least 0,
     // in the screen's coordinates (the window's size there, which a scale
@@ -127,19 +136,22 @@ private:
     void paintElements(Painter& painter, const Rect& dirty) const;
     void activate();
     void placeAtScreenCentre();
-    void elementAdded(Element& element);
-    void elementVisibilityChanged(Element& element);
+    // Called by the element.
+    void elementShownOrHidden(Element& element);
     // Ends a press: the element pressed no longer keeps the mouse.
     void releaseMouse();
     Element* mouseTarget(Point position) const;
 
-    // Declared first so that the elements, which may hold controls on this
-    // one's window, go before it.
+    Application& m_application;
+    // Declared before the elements so that they, which may hold controls on
+    // this one's window, go before it.
     std::unique_ptr<WindowDriver> m_driver;
     std::vector<std::unique_ptr<Element>> m_elements;
     std::shared_ptr<Accessibility> m_accessibility;
-    ActivateHandler m_onActivate;
     Notifier<Form&> m_activated;
+    Notifier<Element&> m_elementAdded;
+    Notifier<Element&> m_elementVisibilityChanged;
+    Notifier<Form&> m_focusChanged;
     std::string m_caption;
     Size m_clientSize;
     Point m_position;

@@ -43,6 +43,12 @@ void Label::setAlignment(Alignment alignment)
     update();
 }
 
+std::function<void()> Label::observeForReader(const AccessibleObserver& observer)
+{
+    const int id = m_textChanged.add([renamed = observer.nameChanged](Label&) { renamed(); });
+    return [this, id] { m_textChanged.remove(id); };
+}
+
 Size Label::textSize() const
 {
     return form().driver().textExtent(m_font, m_text);

@@ -38,6 +38,8 @@ public:
     // Static text to a reader, named by its text.
     AccessibleRole accessibleRole() const override { return AccessibleRole::StaticText; }
     std::string accessibleName() const override { return m_text; }
+    AccessibleStates accessibleStates() const override { return AccessibleStates::ReadOnly; }
+    std::function<void()> observeForReader(const AccessibleObserver& observer) override;
 
 protected:
     void paint(Painter& painter) const override;

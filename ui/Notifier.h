@@ -6,9 +6,16 @@
 
 namespace ui {
 
-// The observers of one kind of event of an element: what a test, or assistive
-// technology, follows without taking the program's own handler. Observers run
-// after the handler, inside the same dispatch; they must not throw.
+// One kind of event of an element or a form, and everyone who follows it: the
+// program's own handler, added first when the window is made, then whatever
+// follows the windows from outside (a test, a reader's tree), in the order
+// they were added. Every way the event can happen (the mouse, the keys, a
+// test or a reader acting as the user) raises it here, so they all see the
+// same events.
+//
+// Observers run inside the dispatch of the event that raised them. One that
+// throws ends the event there: the observers after it are not told, and the
+// dispatch point shows the error, as it does for the program's handler.
 template <typename... Args>
 class Notifier {
 public:
@@ -25,6 +32,8 @@ public:
     {
         std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
     }
+
+    bool hasObservers() const { return !m_observers.empty(); }
 
     void notify(Args... args) const
     {

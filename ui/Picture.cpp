@@ -79,8 +79,6 @@ void Picture::click()
 
 void Picture::clickedAt(Point position)
 {
-    if (m_onClick)
-        m_onClick(*this);
     m_clicked.notify(*this, position);
 }
 
@@ -88,7 +86,7 @@ AccessibleRole Picture::accessibleRole() const
 {
     if (accessibleName().empty())
         return AccessibleRole::None;
-    return m_onClick ? AccessibleRole::PushButton : AccessibleRole::Graphic;
+    return m_clicked.hasObservers() ? AccessibleRole::PushButton : AccessibleRole::Graphic;
 }
 
 AccessibleAction Picture::accessibleAction() const
@@ -98,9 +96,7 @@ AccessibleAction Picture::accessibleAction() const
 
 void Picture::mouseMove(MouseButtons, ShiftState shift, Point position)
 {
-    if (m_onMouseMove)
-        m_onMouseMove(*this, shift, position.x, position.y);
-    m_mouseMoved.notify(*this, position);
+    m_mouseMoved.notify(*this, shift, position);
 }
 
 } // namespace ui

@@ -5,7 +5,6 @@
 #include "ui/Notifier.h"
 #include "ui/Resources.h"
 
-#include <functional>
 #include <optional>
 
 namespace ui {
@@ -21,8 +20,6 @@ class Picture : public Element {
 public:
     enum class Scaling { Unscaled, Stretched };
     enum class Transparency { Opaque, KeyColour };
-    using ClickHandler = std::function<void(Picture& sender)>;
-    using MouseMoveHandler = std::function<void(Picture& sender, ShiftState shift, int x, int y)>;
 
     explicit Picture(Form& form);
 
@@ -40,21 +37,18 @@ public:
     // The bitmap's bottom-left pixel; nothing for an empty bitmap.
     std::optional<Colour> keyColour() const { return m_image.keyColour(); }
 
-    // Handlers. A click is a left-button press and release both inside the
-    // element.
-    void setOnClick(ClickHandler handler) { m_onClick = std::move(handler); }
-    void setOnMouseMove(MouseMoveHandler handler) { m_onMouseMove = std::move(handler); }
-    // Observers, after the handler: where the click or the move was.
+    // The events, with where they happened. A click is a left-button press
+    // and release both inside the element.
     Notifier<Picture&, Point>& clicked() { return m_clicked; }
-    Notifier<Picture&, Point>& mouseMoved() { return m_mouseMoved; }
+    Notifier<Picture&, ShiftState, Point>& mouseMoved() { return m_mouseMoved; }
 
-    // What a click does, as if at the element's centre: the click handler,
-    // then the observers.
+    // Clicks the picture as the mouse would, at its centre.
     void click();
 
     // A picture is decoration to a reader until the program names it: then
-    // a picture that takes clicks is a button that a reader presses, any
-    // other one a graphic that says what it shows.
+    // a picture whose clicks someone follows (the program's handler) is a
+    // button that a reader presses, any other one a graphic that says what
+    // it shows.
     AccessibleRole accessibleRole() const override;
     AccessibleAction accessibleAction() const override;
     void doAccessibleAction() override { click(); }
@@ -71,10 +65,8 @@ private:
     void clickedAt(Point position);
 
     Image m_image;
-    ClickHandler m_onClick;
-    MouseMoveHandler m_onMouseMove;
     Notifier<Picture&, Point> m_clicked;
-    Notifier<Picture&, Point> m_mouseMoved;
+    Notifier<Picture&, ShiftState, Point> m_mouseMoved;
     Scaling m_scaling = Scaling::Unscaled;
     Transparency m_transparency = Transparency::Opaque;
     bool m_pressed = false;

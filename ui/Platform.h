@@ -131,6 +131,9 @@ public:
     virtual void quit() = 0;
     // Calls task from the event loop, after what it is handling now.
     virtual void post(std::function<void()> task) = 0;
+    // The application's name for the window system, where the application
+    // has a window of its own (TaskBarEntry::ApplicationWindow).
+    virtual void setTitle(const std::string& /*title*/) {}
 };
 
 // The colours the layer takes from the system.
@@ -145,7 +148,15 @@ enum class SystemColour {
     EdgeLight,       // the inner line, bottom and right
 };
 
+// Where the window system shows the program's task bar entry: on a window
+// of each form's own, which then goes by the application title, or on a
+// window of the application's (VCL's Application.Handle), which carries the
+// title and leaves each form free to go by its caption.
+enum class TaskBarEntry { PerWindow, ApplicationWindow };
+
 namespace platform {
+
+TaskBarEntry taskBarEntry();
 
 // The program's name is all a backend is given: no command line, so none of a
 // toolkit's own options can change the program. A null name reuses an

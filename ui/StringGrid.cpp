@@ -4,6 +4,8 @@
 #include "ui/Form.h"
 #include "ui/Painter.h"
 
+#include <algorithm>
+
 namespace ui {
 
 StringGrid::StringGrid(Form& form)
@@ -50,6 +52,14 @@ void StringGrid::setInnerSize(Size size)
 void StringGrid::setFont(Font font)
 {
     m_font = std::move(font);
+    update();
+}
+
+void StringGrid::setColours(const Colours& colours)
+{
+    if (m_colours == colours)
+        return;
+    m_colours = colours;
     update();
 }
 
@@ -122,27 +132,25 @@ void StringGrid::mousePress(MouseButton button, ShiftState shift, Point position
     // double-click acts on that one, wherever the second press lands.
     if (clickCount >= 2) {
         if (m_model.doubleClickRaised(position))
-            raiseDoubleClick();
+            m_doubleClicked.notify(*this);
         return;
     }
     if (m_model.inCellArea(position))
         apply(m_model.press(position, has(shift, ShiftState::Shift)));
 }
 
-void StringGrid::raiseDoubleClick()
+void StringGrid::doubleClick(int row)
 {
-    if (m_onDblClick)
-        m_onDblClick(*this);
+    setCurrentRow(row);
     m_doubleClicked.notify(*this);
 }
 
-void StringGrid::doubleClickRow(int row)
+AccessibleStates StringGrid::accessibleStates() const
 {
-    setCurrentRow(row);
-    raiseDoubleClick();
+    return AccessibleStates::Focusable | (hasFocus() ? AccessibleStates::Focused : AccessibleStates::None);
 }
 
-int StringGrid::shownColumnCount() const
+int StringGrid::accessibleColumnCount() const
 {
     int shown = 0;
     while (shown < m_model.columnCount() && m_model.columnLeft(shown) < m_model.innerSize().width)
@@ -150,11 +158,61 @@ int StringGrid::shownColumnCount() const
     return shown;
 }
 
-std::string StringGrid::readerText(int row, int column) const
+std::string StringGrid::accessibleCellName(int row, int column) const
 {
     std::string text = cell(row, column);
     text.erase(0, text.find_first_not_of(' '));
     return text;
+}
+
+Rect StringGrid::accessibleBounds(int row, int column) const
+{
+    if (column >= 0) {
+        const Rect shown = cellRect(row, column);
+        return shown.isEmpty() ? m_model.cellBox(row, column) : shown;
+    }
+    Rect whole;
+    for (int c = 0; c < accessibleColumnCount(); ++c)
+        whole = whole.united(m_model.cellBox(row, c));
+    const Rect shown = whole.intersected(m_model.cellArea());
+    return shown.isEmpty() ? whole : shown;
+}
+
+std::vector<int> StringGrid::accessibleSelectedRows() const
+{
+    std::vector<int> rows;
+    const auto [first, last] = selectedRows();
+    for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row)
+        rows.push_back(row);
+    return rows;
+}
+
+AccessibleNode StringGrid::accessibleNodeAt(Point position) const
+{
+    const std::optional<int> row = rowAt(position);
+    if (!row)
+        return AccessibleNode::ofElement(*this);
+    // A cell reaches over the line at its right.
+    for (int column = 0; column < accessibleColumnCount(); ++column) {
+        const Rect box = m_model.cellBox(*row, column);
+        if (position.x >= box.left && position.x <= box.right() + GridModel::LineWidth)
+            return AccessibleNode::ofCell(*this, *row, column);
+    }
+    return AccessibleNode::ofRow(*this, *row);
+}
+
+std::function<void()> StringGrid::observeForReader(const AccessibleObserver& observer)
+{
+    const int moved = m_currentRowChanged.add([tell = observer.currentRowChanged](StringGrid&, int row) { tell(row); });
+    // The double-click acts on the current row: what it shows may have
+    // changed, the mark in the first place.
+    const int toggled = m_doubleClicked.add([changed = observer.rowChanged](StringGrid& sender) {
+        changed(sender.currentRow());
+    });
+    return [this, moved, toggled] {
+        m_currentRowChanged.remove(moved);
+        m_doubleClicked.remove(toggled);
+    };
 }
 
 void StringGrid::mouseRelease(MouseButton button, ShiftState, Point)
@@ -187,7 +245,7 @@ void StringGrid::paint(Painter& painter) const
     paintEdge(painter);
     const Size inner = m_model.innerSize();
     // Also what a scroll bar narrower than the room kept for it leaves.
-    painter.fillRect({GridModel::BorderWidth, GridModel::BorderWidth, inner.width, inner.height}, DataColour);
+    painter.fillRect({GridModel::BorderWidth, GridModel::BorderWidth, inner.width, inner.height}, m_colours.data);
 
     PainterState state(painter);
     const Rect cells = m_model.cellArea();
@@ -222,11 +280,11 @@ void StringGrid::paintRow(Painter& painter, int row) const
 {
     const bool header = row < m_model.fixedRowCount();
     const bool selected = m_model.isSelected(row);
-    const Colour background = header ? HeaderColour
+    const Colour background = header ? m_colours.header
                             : selected ? platform::systemColour(SystemColour::Highlight)
-                                       : DataColour;
+                                       : m_colours.data;
     const Colour text = platform::systemColour(selected ? SystemColour::HighlightedText : SystemColour::WindowText);
-    const Colour line = header ? HeaderLineColour : DataLineColour;
+    const Colour line = header ? m_colours.headerLine : m_colours.dataLine;
 
     for (int column = 0; column < m_model.columnCount(); ++column) {
         const Rect box = m_model.cellBox(row, column);

@@ -18,10 +18,11 @@ namespace ui {
 // The string grid (VCL's TStringGrid with goRowSelect and goRangeSelect, no
 // editing, no sizing or moving of rows or columns). Its behaviour is the
 // GridModel's; the window that uses it sets its column widths, row height and
-// inner size. It paints itself: a sunken edge, the cells with their lines and
-// texts, the current and highlighted rows in the system's selection colours,
-// and it keeps the window system's own vertical scroll bar beside the cells
-// while the rows do not all fit.
+// inner size, and the colours of its cells and lines. It paints itself: a
+// sunken edge, the cells with their lines and texts, the current and
+// highlighted rows in the system's selection colours, and it keeps the window
+// system's own vertical scroll bar beside the cells while the rows do not all
+// fit.
 //
 // Cell texts (bytes of the system's character set) are kept only where
 // setCell() wrote them; every other cell asks the cell provider, so a grid of
@@ -30,14 +31,17 @@ namespace ui {
 class StringGrid : public Element, private ScrollBarClient {
 public:
     using CellProvider = std::function<std::string(int row, int column)>;
-    using DblClickHandler = std::function<void(StringGrid& sender)>;
 
-    // The grid's own colours: silver cells, teal header cells, grey lines
-    // between the cells and black ones around the header's.
-    static constexpr Colour DataColour{192, 192, 192};
-    static constexpr Colour HeaderColour{0, 128, 128};
-    static constexpr Colour DataLineColour{128, 128, 128};
-    static constexpr Colour HeaderLineColour{0, 0, 0};
+    // What the window paints the cells and the lines between them in, the
+    // header rows' and the data rows' (a highlighted data row is in the
+    // system's selection colour). Black until set.
+    struct Colours {
+        Colour header;
+        Colour headerLine;
+        Colour data;
+        Colour dataLine;
+        friend bool operator==(const Colours&, const Colours&) = default;
+    };
 
     explicit StringGrid(Form& form);
     ~StringGrid() override;
@@ -48,6 +52,8 @@ public:
     void setInnerSize(Size size);
     const Font& font() const { return m_font; }
     void setFont(Font font);
+    const Colours& colours() const { return m_colours; }
+    void setColours(const Colours& colours);
 
     int rowCount() const { return m_model.rowCount(); }
     // At least 1. The current row and the anchor are clamped to the new rows.
@@ -79,28 +85,37 @@ public:
     // Gives the grid the keyboard focus.
     void setFocus();
 
-    // The double-click handler, called on a left double-click anywhere in the
-    // cell area.
-    void setOnDblClick(DblClickHandler handler) { m_onDblClick = std::move(handler); }
-    // Observers, after the handler.
+    // The events. A double-click is a left double-click anywhere in the cell
+    // area; it acts on the current row.
     Notifier<StringGrid&>& doubleClicked() { return m_doubleClicked; }
     Notifier<StringGrid&, int>& currentRowChanged() { return m_currentRowChanged; }
 
     const GridModel& model() const { return m_model; }
 
-    // What a double-click on the row does: the row becomes current, scrolled
-    // into view, then the double-click handler and its observers run. For
-    // assistive technology, whose default action on a row is the
-    // double-click's.
-    void doubleClickRow(int row);
+    // Double-clicks the row as the mouse would: its first press makes the row
+    // current, scrolled into view, its second raises the double-click.
+    void doubleClick(int row);
 
     // To a reader the grid is a table (Accessibility.h) of the columns it
-    // shows: those that start inside its inner area.
+    // shows: those that start inside its inner area. A cell's text is heard
+    // without the leading blanks that indent it on the screen. A data row's
+    // default action is the double-click.
     AccessibleRole accessibleRole() const override { return AccessibleRole::Table; }
-    int shownColumnCount() const;
-    // A cell's text as a reader hears it: without the leading blanks that
-    // indent it on the screen.
-    std::string readerText(int row, int column) const;
+    AccessibleStates accessibleStates() const override;
+    int accessibleRowCount() const override { return rowCount(); }
+    int accessibleHeaderRowCount() const override { return fixedRowCount(); }
+    int accessibleColumnCount() const override;
+    std::string accessibleCellName(int row, int column) const override;
+    Rect accessibleBounds(int row, int column) const override;
+    bool accessibleCellShown(int row, int column) const override { return !cellRect(row, column).isEmpty(); }
+    bool accessibleRowSelected(int row) const override { return m_model.isSelected(row); }
+    std::vector<int> accessibleSelectedRows() const override;
+    int accessibleCurrentRow() const override { return currentRow(); }
+    AccessibleNode accessibleNodeAt(Point position) const override;
+    void selectAccessibleRow(int row) override { setCurrentRow(row); }
+    AccessibleAction accessibleRowAction() const override { return AccessibleAction::Toggle; }
+    void doAccessibleRowAction(int row) override { doubleClick(row); }
+    std::function<void()> observeForReader(const AccessibleObserver& observer) override;
 
 protected:
     void paint(Painter& painter) const override;
@@ -117,7 +132,6 @@ protected:
 
 private:
     void scrolledTo(int value) noexcept override;
-    void raiseDoubleClick();
     void apply(GridModel::Changes changes);
     void updateScrollBar();
     void paintEdge(Painter& painter) const;
@@ -127,10 +141,10 @@ private:
     std::unique_ptr<ScrollBarDriver> m_scrollBar;
     std::map<std::pair<int, int>, std::string> m_cells;
     CellProvider m_provider;
-    DblClickHandler m_onDblClick;
     Notifier<StringGrid&> m_doubleClicked;
     Notifier<StringGrid&, int> m_currentRowChanged;
     Font m_font;
+    Colours m_colours{};
 };
 
 } // namespace ui

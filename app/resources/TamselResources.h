@@ -22,32 +22,26 @@ inline constexpr ui::PictureResource ReturnButton{"pictures/return_button.bmp"};
 // on Windows.
 inline constexpr const char* DesignFontFamily = "MS Sans Serif";
 
-struct BundledFonts {
-    // The stand-in for the design's face (ui::Font::standIn): drawn wherever
-    // the system has neither "MS Sans Serif" nor its successor (Linux, a Wine
-    // without Windows' fonts).
-    std::string family;
-    // False when a font file could not be registered; the family then falls
-    // back to whatever the system substitutes for it.
-    bool loaded = false;
-};
+// The stand-in for the design's face (ui::Font::standIn), regular and bold:
+// drawn wherever the system has neither "MS Sans Serif" nor its successor
+// (Linux, a Wine without Windows' fonts).
+inline constexpr const char* StandInFamily = "Liberation Sans";
+inline constexpr ui::FontResource StandInFaces[] = {{"fonts/LiberationSans-Regular.ttf"},
+                                                    {"fonts/LiberationSans-Bold.ttf"}};
 
-// Registers the bundled regular and bold faces. Needs the Application to exist.
-// Safe to call more than once: the faces are registered on the first call only.
-inline BundledFonts loadBundledFonts()
+// Registers the bundled faces and returns the stand-in's family; where a
+// face cannot be registered, the system substitutes another for the name.
+// Needs the Application to exist. Safe to call more than once: the faces are
+// registered on the first call only.
+inline std::string loadBundledFonts()
 {
-    static const BundledFonts fonts = [] {
-        BundledFonts result;
-        result.family = "Liberation Sans";
-        result.loaded = true;
-        for (const ui::FontResource face :
-             {ui::FontResource{"fonts/LiberationSans-Regular.ttf"}, ui::FontResource{"fonts/LiberationSans-Bold.ttf"}}) {
-            if (const std::optional<std::string> family = ui::addFontResource(face))
-                result.family = *family;
-            else
-                result.loaded = false;
+    static const std::string family = [] {
+        std::string registered = StandInFamily;
+        for (const ui::FontResource face : StandInFaces) {
+            if (const std::optional<std::string> named = ui::addFontResource(face))
+                registered = *named;
         }
-        return result;
+        return registered;
     }();
-    return fonts;
+    return family;
 }

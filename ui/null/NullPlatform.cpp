@@ -18,6 +18,7 @@ struct State {
     std::map<std::string, std::string, std::less<>> resources;
     std::vector<NullWindow*> windows;
     Rect screen{0, 0, 1024, 768};
+    TaskBarEntry taskBarEntry = TaskBarEntry::PerWindow;
     bool lastLoopRanDry = false;
     bool quit = false;
 };
@@ -236,6 +237,11 @@ void setScreenArea(Rect area)
     state().screen = area;
 }
 
+void setTaskBarEntry(TaskBarEntry entry)
+{
+    state().taskBarEntry = entry;
+}
+
 void setResource(std::string name, std::string bytes)
 {
     state().resources[std::move(name)] = std::move(bytes);
@@ -317,6 +323,11 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
 std::string platform::programName()
 {
     return "null";
+}
+
+TaskBarEntry platform::taskBarEntry()
+{
+    return null::state().taskBarEntry;
 }
 
 } // namespace ui

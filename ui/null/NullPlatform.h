@@ -161,6 +161,9 @@ bool lastLoopRanDry();
 
 // The screen forms are centred on; 1024 x 768 unless set.
 void setScreenArea(Rect area);
+// Where the task bar entry lies, as either window system has it; one a
+// window (as Qt's) unless set.
+void setTaskBarEntry(TaskBarEntry entry);
 // A compiled-in resource, as the program's resources would give it.
 void setResource(std::string name, std::string bytes);
 

@@ -1,6 +1,5 @@
 #include "ui/qt/QtAccessible.h"
 
-#include "ui/StringGrid.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/QtWindow.h"
 
@@ -27,7 +26,7 @@ QAccessible::Role qtRole(AccessibleRole role)
     return QAccessible::NoRole;
 }
 
-// One node of a form's tree: an element, a row of a grid or a cell of one.
+// One node of a form's tree: an element, a row of a table or a cell of one.
 // It keeps no state of its own but its place; every answer is the tree's.
 class NodeAccessible : public QAccessibleInterface,
                        public QAccessibleActionInterface,
@@ -189,10 +188,9 @@ public:
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override
     {
-        const StringGrid* g = grid();
-        if (!g || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-            return nullptr;
-        return m_form.interfaceFor(AccessibleNode::ofCell(*g, row + g->fixedRowCount(), column));
+        const auto tree = tableTree();
+        const auto cell = tree ? tree->dataCell(m_node, row, column) : std::nullopt;
+        return cell ? m_form.interfaceFor(*cell) : nullptr;
     }
     int selectedCellCount() const override { return selectedRowCount() * columnCount(); }
     QList<QAccessibleInterface*> selectedCells() const override
@@ -206,43 +204,39 @@ public:
     }
     QString columnDescription(int column) const override
     {
-        const StringGrid* g = grid();
-        if (!g || g->fixedRowCount() == 0 || column < 0 || column >= columnCount())
-            return {};
-        return decoded(g->readerText(0, column));
+        const auto tree = tableTree();
+        const auto header = tree ? tree->columnHeader(m_node, column) : std::nullopt;
+        return header ? decoded(tree->name(*header)) : QString();
     }
     QString rowDescription(int) const override { return {}; }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
     int columnCount() const override
     {
-        const StringGrid* g = grid();
-        return g ? g->shownColumnCount() : 0;
+        const auto tree = tableTree();
+        return tree ? tree->columnCount(m_node) : 0;
     }
     int rowCount() const override
     {
-        const StringGrid* g = grid();
-        return g ? g->rowCount() - g->fixedRowCount() : 0;
+        const auto tree = tableTree();
+        return tree ? tree->dataRowCount(m_node) : 0;
     }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override
     {
-        QList<int> rows;
-        const StringGrid* g = grid();
-        if (!g || rowCount() == 0)
-            return rows;
-        const auto [first, last] = g->selectedRows();
-        for (int row = std::max(first, g->fixedRowCount()); row <= last && row < g->rowCount(); ++row)
-            rows.append(row - g->fixedRowCount());
-        return rows;
+        const auto tree = tableTree();
+        if (!tree)
+            return {};
+        const std::vector<int> rows = tree->selectedDataRows(m_node);
+        return QList<int>(rows.begin(), rows.end());
     }
     bool isColumnSelected(int) const override { return false; }
     bool isRowSelected(int row) const override { return selectedRows().contains(row); }
     bool selectRow(int row) override
     {
-        const auto tree = m_form.tree();
-        const StringGrid* g = grid();
-        return tree && g && !blocked() && tree->selectRow(AccessibleNode::ofRow(*g, row + g->fixedRowCount()));
+        const auto tree = tableTree();
+        const auto node = tree ? tree->dataRow(m_node, row) : std::nullopt;
+        return node && !blocked() && tree->selectRow(*node);
     }
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
@@ -253,17 +247,18 @@ public:
     bool isSelected() const override { return state().selected; }
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
-        const StringGrid* g = grid();
-        if (!g || g->fixedRowCount() == 0)
+        const auto tree = m_form.tree();
+        if (!tree || !tree->isValid(m_node) || !m_node.isCell())
             return {};
-        return {m_form.interfaceFor(AccessibleNode::ofCell(*g, 0, m_node.column))};
+        const auto header = tree->columnHeader(AccessibleNode::ofElement(*m_node.element), m_node.column);
+        return header ? QList<QAccessibleInterface*>{m_form.interfaceFor(*header)} : QList<QAccessibleInterface*>{};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return m_node.column; }
     int rowIndex() const override
     {
-        const StringGrid* g = grid();
-        return g ? m_node.row - g->fixedRowCount() : -1;
+        const auto tree = m_form.tree();
+        return tree && tree->isValid(m_node) ? tree->dataRowIndex(m_node) : -1;
     }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
@@ -280,9 +275,11 @@ private:
         return modal && modal != m_form.object();
     }
 
-    const StringGrid* grid() const
+    // The tree while this node is a table in it.
+    std::shared_ptr<Accessibility> tableTree() const
     {
-        return isValid() ? dynamic_cast<const StringGrid*>(m_node.element) : nullptr;
+        auto tree = m_form.tree();
+        return tree && tree->isValid(m_node) && tree->role(m_node) == AccessibleRole::Table ? tree : nullptr;
     }
 
     const FormAccessible& m_form;

@@ -116,6 +116,11 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
     return families.first().toStdString();
 }
 
+TaskBarEntry platform::taskBarEntry()
+{
+    return TaskBarEntry::PerWindow;
+}
+
 std::string platform::programName()
 {
     // The bytes the program was started by, as the system gave them.

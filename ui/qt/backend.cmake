@@ -2,7 +2,6 @@
 # on Qt widgets. Included by ui/CMakeLists.txt for the library it names in
 # TAMSEL_UI_TARGET.
 target_sources(${TAMSEL_UI_TARGET} PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/QtAccess.h
   ${CMAKE_CURRENT_LIST_DIR}/QtAccessible.cpp ${CMAKE_CURRENT_LIST_DIR}/QtAccessible.h
   ${CMAKE_CURRENT_LIST_DIR}/QtApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtConversions.cpp ${CMAKE_CURRENT_LIST_DIR}/QtConversions.h

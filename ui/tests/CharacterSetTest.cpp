@@ -1,7 +1,4 @@
-// The system's character set as the layer decodes it, and the error box's
-// period rule, which works on the undecoded bytes.
-
-#include "PeriodRuleCases.h"
+// The system's character set as the layer decodes it.
 
 #include "ui/CharacterSet.h"
 
@@ -45,12 +42,6 @@ TEST(CharacterSet, AnyTableOfThePlatforms)
     const ui::CharacterSet cyrillicLike(table);
     EXPECT_EQ(cyrillicLike.decode("\x01\xFF"), u"\u0401\u04FF");
     EXPECT_EQ(cyrillicLike.codePoint(0x10), u'\u0410');
-}
-
-TEST(CharacterSet, PeriodRule)
-{
-    for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases)
-        EXPECT_EQ(ui::applyPeriodRule(std::string(c.message)), c.shown) << c.name;
 }
 
 } // namespace

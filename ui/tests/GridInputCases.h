@@ -134,7 +134,7 @@ struct GridScene {
     {
         layOutAsTheTable(grid, rowCount);
         grid.setCellProvider([](int row, int column) { return "r" + std::to_string(row) + "c" + std::to_string(column); });
-        grid.setOnDblClick([this](ui::StringGrid&) { ++doubleClicks; });
+        grid.doubleClicked().add([this](ui::StringGrid&) { ++doubleClicks; });
         grid.setFocus();
     }
 

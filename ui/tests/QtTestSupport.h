@@ -5,7 +5,7 @@
 // failure messages.
 
 #include "ui/Geometry.h"
-#include "ui/qt/QtAccess.h"
+#include "ui/tests/QtTestAccess.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QAbstractEventDispatcher>

@@ -249,7 +249,7 @@ void TestQtInput::picturesUnderThePointer()
     QList<QPoint> backgroundMoves;
     int backgroundClicks = 0;
     int buttonClicks = 0;
-    background.mouseMoved().add([&](ui::Picture&, ui::Point at) { backgroundMoves << ui::qt::toQt(at); });
+    background.mouseMoved().add([&](ui::Picture&, ui::ShiftState, ui::Point at) { backgroundMoves << ui::qt::toQt(at); });
     background.clicked().add([&](ui::Picture&, ui::Point) { ++backgroundClicks; });
     button.clicked().add([&](ui::Picture&, ui::Point) { ++buttonClicks; });
     QWidget* window = &ui::qt::window(form);

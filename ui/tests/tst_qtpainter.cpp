@@ -22,6 +22,9 @@ namespace {
 const QColor Backdrop(10, 20, 30);
 const QColor Red(255, 0, 0);
 const QColor White(255, 255, 255);
+// The design's table colours, which the main window gives its table: teal
+// header cells with black lines, silver data cells with grey ones.
+constexpr ui::StringGrid::Colours TableColours{{0, 128, 128}, {0, 0, 0}, {192, 192, 192}, {128, 128, 128}};
 
 // A 4 x 4 red image with white corners.
 ui::Image cornerImage()
@@ -130,6 +133,7 @@ void TestQtPainter::table()
     grid.setColumnWidths({57, 207, 98, 64});
     grid.setRowHeight(15);
     grid.setInnerSize({365, 176});
+    grid.setColours(TableColours);
     grid.setRowCount(5);
     grid.setCellProvider([](int, int) { return std::string("HHHH"); });
     grid.setCurrentRow(4);
@@ -164,6 +168,7 @@ void TestQtPainter::tableTextIndentAndClip()
     grid.setColumnWidths({57, 207, 98, 64});
     grid.setRowHeight(15);
     grid.setInnerSize({365, 176});
+    grid.setColours(TableColours);
     grid.setRowCount(3);
     grid.setCellProvider([](int row, int column) {
         return row == 2 && column == 0 ? std::string(40, 'W') : std::string();

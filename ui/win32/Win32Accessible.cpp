@@ -1,6 +1,5 @@
 #include "ui/win32/Win32Accessible.h"
 
-#include "ui/StringGrid.h"
 #include "ui/win32/Win32Conversions.h"
 #include "ui/win32/Win32Dpi.h"
 #include "ui/win32/Win32Window.h"
@@ -19,7 +18,7 @@ namespace {
 
 // Child ids of the client object, one for every node of the tree, for the
 // events: an element is 1 + its place among the form's children; a row or a
-// cell of the grid that is the form's child k (k < 16) is 0x100 plus
+// cell of the table that is the form's child k (k < 16) is 0x100 plus
 // ((row * 16 + column + 1) * 16 + k), the column being -1 for the row itself.
 constexpr LONG GridIds = 0x100;
 constexpr int MaxColumns = 15;
@@ -243,13 +242,10 @@ public:
             return E_POINTER;
         VariantInit(out);
         const auto tree = alive();
-        const auto* grid = tree ? dynamic_cast<const StringGrid*>(m_node.element) : nullptr;
-        if (!grid || !m_node.isElement())
+        const auto current = tree ? tree->selectedRow(m_node) : std::nullopt;
+        if (!current)
             return S_FALSE;
-        const AccessibleNode current = AccessibleNode::ofRow(*grid, grid->currentRow());
-        if (!tree->isValid(current) || !has(tree->states(current), AccessibleStates::Selected))
-            return S_FALSE;
-        put(out, current);
+        put(out, *current);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override
@@ -271,8 +267,7 @@ public:
                 return E_INVALIDARG;
             if (!IsWindowEnabled(m_window))
                 return E_FAIL;
-            const AccessibleNode row{node.element, node.row, -1};
-            return tree.selectRow(row) ? S_OK : E_INVALIDARG;
+            return tree.selectRow(AccessibleNode{node.element, node.row, -1}) ? S_OK : E_INVALIDARG;
         });
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override

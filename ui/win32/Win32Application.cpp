@@ -65,6 +65,7 @@ public:
 
     void quit() override { PostQuitMessage(0); }
     void post(std::function<void()> task) override { m_window.post(std::move(task)); }
+    void setTitle(const std::string& title) override { m_window.setTitle(decoded(title)); }
 
 private:
     ApplicationWindow m_window;
@@ -261,6 +262,11 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
 std::string platform::programName()
 {
     return win32::moduleName();
+}
+
+TaskBarEntry platform::taskBarEntry()
+{
+    return TaskBarEntry::ApplicationWindow;
 }
 
 } // namespace ui

@@ -73,12 +73,9 @@ Size Win32Window::textExtent(const Font& font, std::string_view text) const
 
 void Win32Window::setTitle(const std::string& title)
 {
-    // Every form goes by the application title, and so does the task bar's
-    // button, which is the application window's.
-    const std::wstring text = decoded(title);
-    SetWindowTextW(handle(), text.c_str());
-    if (ApplicationWindow* application = ApplicationWindow::instance())
-        application->setTitle(text);
+    // The task bar's button is the application window's, named by the
+    // application: a form's own text is free to be its caption.
+    SetWindowTextW(handle(), decoded(title).c_str());
 }
 
 void Win32Window::setModal(bool modal)

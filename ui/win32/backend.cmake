@@ -2,7 +2,6 @@
 # Win32 windows and GDI, wide-character calls only. Included by
 # ui/CMakeLists.txt for the library it names in TAMSEL_UI_TARGET.
 target_sources(${TAMSEL_UI_TARGET} PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Win32Access.h
   ${CMAKE_CURRENT_LIST_DIR}/Win32Accessible.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Accessible.h
   ${CMAKE_CURRENT_LIST_DIR}/Win32Application.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Application.h
   ${CMAKE_CURRENT_LIST_DIR}/Win32Conversions.cpp ${CMAKE_CURRENT_LIST_DIR}/Win32Conversions.h

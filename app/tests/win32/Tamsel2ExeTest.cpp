@@ -67,26 +67,26 @@ void pressKey(HWND box, WPARAM key)
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-// Both windows go by the application title; their sizes, the design's
-// scaled, tell them apart.
-HWND form(Tamsel2Run& run, int width, int height)
+// The main window goes by its caption, the information window, which has
+// none, by the application title; their sizes are the design's, scaled.
+HWND form(Tamsel2Run& run, const wchar_t* text, int width, int height)
 {
     return run.waitForWindow([&](HWND window) {
         RECT place;
         GetWindowRect(window, &place);
-        return classOf(window) == L"TamselForm" && windowText(window) == L"Tamsel Manager"
+        return classOf(window) == L"TamselForm" && windowText(window) == text
             && place.right - place.left == onScreen(width) && place.bottom - place.top == onScreen(height);
     });
 }
 
 HWND mainWindow(Tamsel2Run& run)
 {
-    return form(run, 394, 318);
+    return form(run, L"Zarn Pod Manager", 394, 318);
 }
 
 HWND informationWindow(Tamsel2Run& run)
 {
-    return form(run, 377, 234);
+    return form(run, L"Tamsel Manager", 377, 234);
 }
 
 // Whether a window is hidden within a few seconds. One window of the program
@@ -277,7 +277,12 @@ TEST(Tamsel2Exe, ErrorOfTheLoadInTheErrorBoxThenTheTaskBarsCloseEndsIt)
     EXPECT_EQ(boxText(box), L"I/O error 32.");
     CloseHandle(held);
     pressKey(box, VK_RETURN);
-    ASSERT_NE(mainWindow(run), nullptr);
+    HWND main = mainWindow(run);
+    ASSERT_NE(main, nullptr);
+    // A tool that looks for the program's window by its caption finds the
+    // main window; the task bar's entry, the application window, keeps the
+    // application title.
+    EXPECT_EQ(FindWindowW(nullptr, L"Zarn Pod Manager"), main);
     HWND application = run.waitForWindow(L"TamselApplication", L"Tamsel Manager");
     ASSERT_NE(application, nullptr);
     PostMessageW(application, WM_SYSCOMMAND, SC_CLOSE, 0);

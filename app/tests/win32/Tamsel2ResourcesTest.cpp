@@ -65,9 +65,10 @@ TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
 TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
 {
     ui::Application app;
-    const BundledFonts fonts = loadBundledFonts();
-    EXPECT_TRUE(fonts.loaded);
-    EXPECT_EQ(fonts.family, "Liberation Sans");
+    EXPECT_EQ(loadBundledFonts(), "Liberation Sans");
+    // Each face, the program's registration aside.
+    for (const ui::FontResource face : StandInFaces)
+        EXPECT_EQ(ui::addFontResource(face), std::optional<std::string>("Liberation Sans")) << face.name;
     EXPECT_EQ(ui::addFontResource({"fonts/none.ttf"}), std::nullopt);
 }
 

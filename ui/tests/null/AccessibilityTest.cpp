@@ -12,6 +12,7 @@
 #include "ui/StringGrid.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ protected:
                 return std::string(entry.mounted ? "    X" : "");
             return "  " + entry.name;
         });
-        grid.setOnDblClick([this](ui::StringGrid& sender) {
+        grid.doubleClicked().add([this](ui::StringGrid& sender) {
             Entry& entry = entries.at(static_cast<std::size_t>(sender.currentRow() - 1));
             entry.mounted = !entry.mounted;
             sender.refresh();
@@ -78,11 +79,11 @@ protected:
         setEntries({{true, "alpha.pod"}, {false, "beta.pod"}, {true, "gamma.pod"}});
 
         save.setGeometry({309, 226, 73, 73});
-        save.setOnClick([this](ui::Picture&) { ++saves; });
+        save.clicked().add([this](ui::Picture&, ui::Point) { ++saves; });
         save.setAccessibleName("OK");
 
         ret.setGeometry({300, 280, 50, 30});
-        ret.setOnClick([this](ui::Picture&) { ++returns; });
+        ret.clicked().add([this](ui::Picture&, ui::Point) { ++returns; });
         ret.setAccessibleName("Return");
         ret.setAvailability(ui::Element::Availability::WhileFormShown);
         ret.hide();
@@ -320,7 +321,7 @@ TEST_F(AccessibilityTest, AButtonsDefaultActionIsItsClick)
 
 TEST_F(AccessibilityTest, AFailingActionShowsTheErrorBoxAndTheProgramGoesOn)
 {
-    save.setOnClick([](ui::Picture&) { throw std::runtime_error("Disk full"); });
+    save.clicked().add([](ui::Picture&, ui::Point) { throw std::runtime_error("Disk full"); });
     ASSERT_TRUE(tree().doAction(of(save)));
     app.run();
     ASSERT_EQ(dialogs().size(), 1u);
@@ -385,6 +386,108 @@ TEST_F(AccessibilityTest, LabelsAndShowingRaiseEvents)
     save.show();
     const std::vector<AccessibleEvent> expected = {
         {Kind::NameChanged, of(caption)}, {Kind::Hidden, of(save)}, {Kind::Shown, of(save)}};
+    EXPECT_EQ(events(), expected);
+}
+
+// What a reader's table interface is given, the header row's offset worked
+// out once here: the data rows count from 0 after it, and the header row's
+// cells head the columns.
+TEST_F(AccessibilityTest, TheTablesDataRowsCountAfterItsHeaderRow)
+{
+    ui::Accessibility& a = tree();
+    EXPECT_EQ(a.dataRowCount(of(grid)), 3);
+    EXPECT_EQ(a.columnCount(of(grid)), 2);
+    EXPECT_EQ(a.dataRow(of(grid), 0), row(1));
+    EXPECT_EQ(a.dataCell(of(grid), 2, 1), cell(3, 1));
+    EXPECT_EQ(a.dataRow(of(grid), 3), std::nullopt);
+    EXPECT_EQ(a.dataRow(of(grid), -1), std::nullopt);
+    EXPECT_EQ(a.dataCell(of(grid), 0, 2), std::nullopt);
+    EXPECT_EQ(a.dataRowIndex(cell(2, 1)), 1);
+    EXPECT_EQ(a.dataRowIndex(row(0)), -1);
+    EXPECT_EQ(a.columnHeader(of(grid), 1), cell(0, 1));
+    EXPECT_EQ(a.columnHeader(of(grid), 2), std::nullopt);
+    EXPECT_EQ(a.selectedDataRows(of(grid)), (std::vector<int>{0}));
+    EXPECT_EQ(a.selectedRow(of(grid)), row(1));
+    EXPECT_EQ(a.selectedRow(of(count)), std::nullopt);
+
+    // A Shift-click highlights a range and keeps the current row; a click
+    // moves it.
+    uitest::click(form, {8 + 2 + 70, 33 + 2 + 3 * 19 + 5}, ui::ShiftState::Shift);
+    EXPECT_EQ(a.selectedDataRows(of(grid)), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(a.selectedRow(of(grid)), row(1));
+    uitest::click(form, {8 + 2 + 70, 33 + 2 + 2 * 19 + 5});
+    EXPECT_EQ(a.selectedDataRows(of(grid)), (std::vector<int>{1}));
+    EXPECT_EQ(a.selectedRow(of(grid)), row(2));
+}
+
+// An element the tree has never heard of: a list that says it is a table of
+// one header row and two entries. The tree walks it, reads it, follows it
+// and acts on it through the element's own answers alone.
+class Checklist : public ui::Element {
+public:
+    explicit Checklist(Form& form) : Element(form) {}
+
+    ui::AccessibleRole accessibleRole() const override { return ui::AccessibleRole::Table; }
+    int accessibleRowCount() const override { return 3; }
+    int accessibleHeaderRowCount() const override { return 1; }
+    int accessibleColumnCount() const override { return 1; }
+    std::string accessibleCellName(int row, int) const override { return row == 0 ? "Item" : "item " + std::to_string(row); }
+    ui::Rect accessibleBounds(int row, int) const override { return {0, row * 10, width(), 10}; }
+    bool accessibleCellShown(int, int) const override { return true; }
+    bool accessibleRowSelected(int row) const override { return row == current; }
+    std::vector<int> accessibleSelectedRows() const override { return {current}; }
+    int accessibleCurrentRow() const override { return current; }
+    ui::AccessibleNode accessibleNodeAt(ui::Point position) const override
+    {
+        return ui::AccessibleNode::ofCell(*this, position.y / 10, 0);
+    }
+    void selectAccessibleRow(int row) override { current = row; }
+    ui::AccessibleAction accessibleRowAction() const override { return ui::AccessibleAction::Press; }
+    void doAccessibleRowAction(int row) override { pressed.push_back(row); }
+    std::function<void()> observeForReader(const ui::AccessibleObserver& observer) override
+    {
+        moved = observer.currentRowChanged;
+        return [this] { moved = nullptr; };
+    }
+
+    int current = 1;
+    std::vector<int> pressed;
+    std::function<void(int)> moved;
+
+protected:
+    void paint(ui::Painter&) const override {}
+};
+
+TEST_F(AccessibilityTest, AnElementOfAnyKindIsReadThroughItsOwnAnswers)
+{
+    auto& list = form.add<Checklist>();
+    list.setGeometry({10, 240, 100, 30});
+    ui::Accessibility& a = tree();
+    const AccessibleNode node = of(list);
+    ASSERT_TRUE(a.isValid(node));
+    EXPECT_EQ(a.role(node), AccessibleRole::Table);
+    ASSERT_EQ(a.childCount(node), 3);
+    EXPECT_EQ(a.role(a.child(node, 0)), AccessibleRole::Row);
+    EXPECT_EQ(a.role(a.child(a.child(node, 0), 0)), AccessibleRole::ColumnHeader);
+    EXPECT_EQ(a.name(a.child(node, 2)), "item 2");
+    EXPECT_EQ(a.bounds(AccessibleNode::ofRow(list, 2)), (ui::Rect{10, 260, 100, 10}));
+    EXPECT_EQ(a.nodeAt({20, 255}), AccessibleNode::ofCell(list, 1, 0));
+    EXPECT_TRUE(has(a.states(AccessibleNode::ofRow(list, 1)), AccessibleStates::Selected));
+    EXPECT_EQ(a.dataRowCount(node), 2);
+    EXPECT_EQ(a.selectedRow(node), AccessibleNode::ofRow(list, 1));
+
+    EXPECT_TRUE(a.selectRow(AccessibleNode::ofRow(list, 2)));
+    EXPECT_EQ(list.current, 2);
+    EXPECT_EQ(a.action(AccessibleNode::ofCell(list, 2, 0)), AccessibleAction::Press);
+    EXPECT_EQ(a.action(AccessibleNode::ofRow(list, 0)), AccessibleAction::None);
+    ASSERT_TRUE(a.doAction(AccessibleNode::ofCell(list, 2, 0)));
+    app.run();
+    EXPECT_EQ(list.pressed, (std::vector<int>{2}));
+
+    events().clear();
+    ASSERT_TRUE(list.moved);
+    list.moved(1);
+    const std::vector<AccessibleEvent> expected = {{Kind::Selection, AccessibleNode::ofRow(list, 1)}};
     EXPECT_EQ(events(), expected);
 }
 

@@ -101,7 +101,7 @@ TEST_F(ApplicationTest, AFailingClickHandler)
     auto& picture = form.add<ui::Picture>();
     picture.setGeometry({10, 10, 30, 30});
     int clicks = 0;
-    picture.setOnClick([&](ui::Picture&) {
+    picture.clicked().add([&](ui::Picture&, ui::Point) {
         ++clicks;
         throw ForeignError("File access denied");
     });

@@ -198,6 +198,13 @@ TEST_F(ElementsTest, ALabelPaintsItsTextAlone)
     EXPECT_EQ(all[1].font.weight, ui::FontWeight::Bold);
 }
 
+// The design's colours of the table, which the main window gives it; the
+// system's where the design names them.
+constexpr ui::Colour Silver{192, 192, 192}; // the data cells
+constexpr ui::Colour Teal{0, 128, 128};     // the header cells
+constexpr ui::Colour Grey{128, 128, 128};   // the lines between data cells
+constexpr ui::Colour Black{0, 0, 0};        // the lines around the header cells
+
 // The main window's table.
 struct Table {
     explicit Table(Form& form, int rowCount)
@@ -208,6 +215,7 @@ struct Table {
         grid.setRowHeight(15);
         grid.setInnerSize({365, 176});
         grid.setFont({"Liberation Sans", 12, ui::FontWeight::Regular});
+        grid.setColours({Teal, Black, Silver, Grey});
         grid.setRowCount(rowCount);
         grid.setCellProvider([this](int row, int column) {
             ++asked;
@@ -227,13 +235,6 @@ struct Table {
     int asked = 0;
     int lastRowAsked = -1;
 };
-
-// The design's colours of the table: its own, whatever the system's, and the
-// system's where the design names them.
-constexpr ui::Colour Silver{192, 192, 192}; // the data cells
-constexpr ui::Colour Teal{0, 128, 128};     // the header cells
-constexpr ui::Colour Grey{128, 128, 128};   // the lines between data cells
-constexpr ui::Colour Black{0, 0, 0};        // the lines around the header cells
 
 TEST_F(ElementsTest, TheTablesColoursLinesAndEdge)
 {

@@ -22,7 +22,7 @@ public:
     explicit CountingForm(ui::Size size = {394, 318}, Visibility atCreation = Visibility::Hidden)
         : Form(size, atCreation)
     {
-        setOnActivate([this](Form&) {
+        activated().add([this](Form&) {
             ++activations;
             activeWhenActivated = ui::Application::instance()->activeForm() == this;
         });
@@ -92,21 +92,36 @@ TEST_F(FormTest, LaterShowingsKeepThePlace)
     EXPECT_EQ(window(form).position, (ui::Point{7, 9}));
 }
 
-// One rule for the window system's name: the application title, whatever the
-// form's caption, so that a task bar shows the program's title.
-TEST_F(FormTest, EveryFormGoesByTheApplicationTitle)
+// The window system's name of a form: where each window is a task bar entry
+// (Qt), the application title, whatever the form's caption, so that a task
+// bar shows the program's title; where the application's own window is the
+// entry (Win32), a form's caption, and the title for a form without one.
+TEST_F(FormTest, AFormsWindowGoesByTheApplicationTitleOrByItsCaption)
 {
-    ui::Application app;
-    app.setTitle("Tamsel Manager");
-    auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
-    main.setCaption("Zarn Pod Manager");
-    auto& other = app.createForm<CountingForm>();
-    other.show();
-    EXPECT_EQ(window(main).title, "Tamsel Manager");
-    EXPECT_EQ(window(other).title, "Tamsel Manager");
-    EXPECT_EQ(main.caption(), "Zarn Pod Manager");
-    app.setTitle("Renamed");
-    EXPECT_EQ(window(main).title, "Renamed");
+    const struct {
+        ui::TaskBarEntry entry;
+        const char* main;
+        const char* mainRenamed;
+    } cases[] = {
+        {ui::TaskBarEntry::PerWindow, "Tamsel Manager", "Renamed"},
+        {ui::TaskBarEntry::ApplicationWindow, "Zarn Pod Manager", "Zarn Pod Manager"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.entry));
+        ui::null::setTaskBarEntry(c.entry);
+        ui::Application app;
+        app.setTitle("Tamsel Manager");
+        auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
+        main.setCaption("Zarn Pod Manager");
+        auto& other = app.createForm<CountingForm>();
+        other.show();
+        EXPECT_EQ(window(main).title, c.main);
+        EXPECT_EQ(window(other).title, "Tamsel Manager");
+        EXPECT_EQ(main.caption(), "Zarn Pod Manager");
+        app.setTitle("Renamed");
+        EXPECT_EQ(window(main).title, c.mainRenamed);
+        EXPECT_EQ(window(other).title, "Renamed");
+    }
 }
 
 TEST_F(FormTest, ActivationMoments)
@@ -162,7 +177,7 @@ TEST_F(FormTest, AnActivationHandlerThatFailsGivesTheErrorBox)
         ThrowingForm()
             : Form(ui::Size{50, 50}, Visibility::Shown)
         {
-            setOnActivate([](Form&) { throw std::runtime_error("I/O error 32"); });
+            activated().add([](Form&) { throw std::runtime_error("I/O error 32"); });
         }
     };
     auto& form = app.createForm<ThrowingForm>();
@@ -275,7 +290,7 @@ struct Pictures {
         button.setGeometry({319, 184, 50, 41});
         button.hide();
         for (ui::Picture* picture : {&background, &button}) {
-            picture->mouseMoved().add([this, picture](ui::Picture&, ui::Point at) { moves.push_back({picture, at}); });
+            picture->mouseMoved().add([this, picture](ui::Picture&, ui::ShiftState, ui::Point at) { moves.push_back({picture, at}); });
             picture->clicked().add([this, picture](ui::Picture&, ui::Point at) { clicks.push_back({picture, at}); });
         }
     }

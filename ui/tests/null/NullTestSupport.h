@@ -48,6 +48,7 @@ protected:
         ui::null::dialogs().clear();
         ui::null::setDialogHandler({});
         ui::null::setScreenArea({0, 0, 1024, 768});
+        ui::null::setTaskBarEntry(ui::TaskBarEntry::PerWindow);
     }
     ~NullTest() override { ui::null::setDialogHandler({}); }
 

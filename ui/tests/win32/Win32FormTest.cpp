@@ -9,7 +9,7 @@
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
-#include "ui/win32/Win32Access.h"
+#include "ui/tests/win32/Win32TestAccess.h"
 #include "ui/win32/Win32WindowClass.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ public:
     explicit CountingForm(ui::Size size = {394, 318}, Visibility atCreation = Visibility::Hidden)
         : Form(size, atCreation)
     {
-        setOnActivate([this](Form&) { ++activations; });
+        activated().add([this](Form&) { ++activations; });
     }
     int activations = 0;
 };
@@ -75,8 +75,8 @@ TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
     EXPECT_EQ(windowRect(window).size(), (ui::Size{377, 234}));
     EXPECT_EQ(GetWindow(window, GW_CHILD), nullptr);
 
-    // The task bar's button is the application window's: unowned, shown, named
-    // as the forms are, without area; the form, owned by it, gets none.
+    // The task bar's button is the application window's: unowned, shown,
+    // without area; the form, owned by it, gets none.
     HWND application = ui::win32::applicationWindow();
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(GetWindow(window, GW_OWNER), application);
@@ -86,9 +86,11 @@ TEST(Win32Form, BorderlessPopupOwnedByTheApplicationWindow)
     EXPECT_TRUE(windowRect(application).isEmpty());
 }
 
-// Every form goes by the application title, whatever its caption, and so does
-// the task bar's button; a title set while forms are shown renames them.
-TEST(Win32Form, EveryFormGoesByTheApplicationTitle)
+// The task bar's button, the application window's, goes by the application
+// title, and so does a form without caption; a form with one goes by it, so
+// that a reader announces it and a tool finds it by it. A title set while
+// forms are shown renames those without.
+TEST(Win32Form, AFormGoesByItsCaptionTheTaskBarsButtonByTheApplicationTitle)
 {
     ui::Application app("Tamsel2");
     auto& first = app.createForm<CountingForm>();
@@ -97,10 +99,12 @@ TEST(Win32Form, EveryFormGoesByTheApplicationTitle)
     HWND application = ui::win32::applicationWindow();
 
     first.show();
-    EXPECT_EQ(windowText(ui::win32::window(first)), L"Tamsel2");
+    EXPECT_EQ(windowText(ui::win32::window(first)), L"Zarn Pod Manager");
+    EXPECT_EQ(windowText(application), L"Tamsel2");
     app.setTitle("Tamsel Manager \x80\xE9"); // bytes of the layer's character set
     second.show();
-    for (HWND window : {ui::win32::window(first), ui::win32::window(second), application})
+    EXPECT_EQ(windowText(ui::win32::window(first)), L"Zarn Pod Manager");
+    for (HWND window : {ui::win32::window(second), application})
         EXPECT_EQ(windowText(window), L"Tamsel Manager \u20AC\u00E9");
 }
 
@@ -143,7 +147,7 @@ TEST(Win32Form, DensityChangeTakesTheSuggestedPlaceTheScaledSizeAndScalesInput)
     ui::Application app;
     auto& form = app.createForm<ClickForm>();
     std::vector<ui::Point> moves;
-    form.picture->setOnMouseMove([&](ui::Picture&, ui::ShiftState, int x, int y) { moves.push_back({x, y}); });
+    form.picture->mouseMoved().add([&](ui::Picture&, ui::ShiftState, ui::Point at) { moves.push_back(at); });
     form.show();
     HWND window = ui::win32::window(form);
 
@@ -214,7 +218,7 @@ TEST(Win32Modal, TheOtherWindowsAreDisabledWhileItRuns)
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
     std::vector<HWND> enabledInside;
-    modal.picture->setOnClick([&](ui::Picture&) {
+    modal.picture->clicked().add([&](ui::Picture&, ui::Point) {
         enabledInside = uitest::enabledWindows(GetCurrentThreadId(), ui::win32::window(modal));
         main.show();
         modal.close();
@@ -239,7 +243,7 @@ TEST(Win32Lifecycle, CloseOfTheApplicationWindowEndsTheLoopAndAModalOne)
     ui::Application app;
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
-    modal.setOnActivate([](ui::Form&) { PostMessageW(ui::win32::applicationWindow(), WM_CLOSE, 0, 0); });
+    modal.activated().add([](ui::Form&) { PostMessageW(ui::win32::applicationWindow(), WM_CLOSE, 0, 0); });
     modal.showModal();
     EXPECT_TRUE(app.terminated());
     EXPECT_TRUE(main.isHidden());
@@ -266,7 +270,7 @@ TEST(Win32Lifecycle, PostedTasksRunFromTheLoopInOrder)
     main.show();
     auto& modal = app.createForm<CountingForm>();
     std::vector<std::string> ran;
-    main.picture->setOnClick([&](ui::Picture&) {
+    main.picture->clicked().add([&](ui::Picture&, ui::Point) {
         app.post([&] {
             ran.push_back("inside the modal loop");
             modal.close();
@@ -295,7 +299,7 @@ TEST(Win32Dispatch, ErrorOfAClickHandlerShowsTheErrorBox)
     auto& form = app.createForm<ClickForm>();
     form.show();
     int clicks = 0;
-    form.picture->setOnClick([&](ui::Picture&) {
+    form.picture->clicked().add([&](ui::Picture&, ui::Point) {
         ++clicks;
         throw std::runtime_error("I/O error 32");
     });

@@ -11,7 +11,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/StringGrid.h"
-#include "ui/win32/Win32Access.h"
+#include "ui/tests/win32/Win32TestAccess.h"
 #include "ui/win32/Win32Conversions.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #pragma once
 
-// The windows behind the layer's forms, for those that drive the Win32 backend
-// from outside: its tests. The program never needs them.
+// For tests only: the windows behind the layer's forms, reached past the
+// layer to drive the Win32 backend from outside. The program never needs
+// them.
 
 #include "ui/Form.h"
 #include "ui/win32/Win32Application.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// The Qt windows behind the layer's forms, for those that drive the Qt backend
-// from outside: its tests and benchmarks. The program never needs them.
+// For tests and benchmarks only: the Qt windows behind the layer's forms,
+// reached past the layer to drive the Qt backend from outside. The program
+// never needs them.
 
 #include "ui/Form.h"
 #include "ui/qt/QtWindow.h"
