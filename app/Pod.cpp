@@ -21,10 +21,10 @@ constexpr ui::Colour Aqua{0, 255, 255};
 constexpr int LabelPixelHeight = 19;
 constexpr int TablePixelHeight = 12;
 
-// The design's face at a character height, with the bundled stand-in.
+// The design's face at a character height, with the bundled stand-in for it.
 ui::Font designFont(int pixelHeight, ui::FontWeight weight)
 {
-    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts().family};
+    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts().standInFor(pixelHeight)};
 }
 
 ui::Label* makeLabel(ui::Form& form, ui::Rect place, ui::Label::Alignment alignment, ui::FontWeight weight,

@@ -23,27 +23,45 @@ inline constexpr ui::PictureResource ReturnButton{"pictures/return_button.bmp"};
 inline constexpr const char* DesignFontFamily = "MS Sans Serif";
 
 struct BundledFonts {
-    // The stand-in for the design's face (ui::Font::standIn): drawn wherever
+    // The stand-ins for the design's face (ui::Font::standIn): drawn wherever
     // the system has neither "MS Sans Serif" nor its successor (Linux, a Wine
-    // without Windows' fonts).
+    // without Windows' fonts, or one whose raster face has no size for the
+    // character height). MS Sans Serif is drawn anew for each size, and its
+    // small sizes are narrower for their height than its large ones: the
+    // labels' sizes take Liberation Sans's widths, the table's a face fitted
+    // to the 8 point size's widths (art/fit_standin_font.py), so that every
+    // text takes the room the design gave it.
     std::string family;
+    std::string smallFamily;
     // False when a font file could not be registered; the family then falls
     // back to whatever the system substitutes for it.
     bool loaded = false;
+
+    // The stand-in for a character height: up to the 8 and 10 point sizes'
+    // (13 pixels), the small one.
+    const std::string& standInFor(int pixelHeight) const { return pixelHeight <= 13 ? smallFamily : family; }
 };
 
-// Registers the bundled regular and bold faces. Needs the Application to exist.
-// Safe to call more than once: the faces are registered on the first call only.
+// Registers the bundled faces. Needs the Application to exist. Safe to call
+// more than once: the faces are registered on the first call only.
 inline BundledFonts loadBundledFonts()
 {
     static const BundledFonts fonts = [] {
         BundledFonts result;
         result.family = "Liberation Sans";
+        result.smallFamily = "Tamsel Sans";
         result.loaded = true;
-        for (const ui::FontResource face :
-             {ui::FontResource{"fonts/LiberationSans-Regular.ttf"}, ui::FontResource{"fonts/LiberationSans-Bold.ttf"}}) {
-            if (const std::optional<std::string> family = ui::addFontResource(face))
-                result.family = *family;
+        const struct {
+            ui::FontResource face;
+            std::string BundledFonts::*family;
+        } faces[] = {
+            {{"fonts/LiberationSans-Regular.ttf"}, &BundledFonts::family},
+            {{"fonts/LiberationSans-Bold.ttf"}, &BundledFonts::family},
+            {{"fonts/TamselSans-Regular.ttf"}, &BundledFonts::smallFamily},
+        };
+        for (const auto& [face, family] : faces) {
+            if (const std::optional<std::string> registered = ui::addFontResource(face))
+                result.*family = *registered;
             else
                 result.loaded = false;
         }
