@@ -44,9 +44,9 @@ void ScaledPainter::drawText(const Rect& box, std::string_view text, const Font&
     const Rect place = onDevice(box);
     if (text.empty() || place.isEmpty())
         return;
-    Font onDevice = font;
-    onDevice.pixelHeight = m_scale.toDevice(font.pixelHeight);
-    drawTextUnscaled(place, text, onDevice, colour);
+    Font deviceFont = font;
+    deviceFont.pixelHeight = m_scale.toDevice(font.pixelHeight);
+    drawTextUnscaled(place, text, deviceFont, colour);
 }
 
 void ScaledPainter::drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent)
