@@ -30,17 +30,38 @@ QString savedPath(const QString& name)
     return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
 }
 
-QString goldenPath(const char* scene)
+// The screen's density over the design's, as the test was started for.
+double screenRatio()
 {
-    return QStringLiteral(GOLDEN_DIR "/qt-%1.png").arg(QString::fromLatin1(scene));
+    return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+}
+
+// The scene's name on this screen: the design's density has none, a denser
+// one its scale ("main-window@2x").
+QString sceneAtScale(const char* scene)
+{
+    const double ratio = screenRatio();
+    return QString::fromLatin1(scene) + (ratio == 1.0 ? QString() : QStringLiteral("@%1x").arg(ratio));
+}
+
+// The window's size on the device.
+QSize onDevice(QSize size)
+{
+    return size * screenRatio();
+}
+
+QString goldenPath(const QString& scene)
+{
+    return QStringLiteral(GOLDEN_DIR "/qt-%1.png").arg(scene);
 }
 
 // Compares a picture with the kept one of its scene; on a difference the
 // picture is saved beside the build's screenshots for a look.
-void compareWithGolden(const QImage& picture, const char* scene)
+void compareWithGolden(const QImage& picture, const char* designScene)
 {
+    const QString scene = sceneAtScale(designScene);
     const QImage shot = picture.convertToFormat(QImage::Format_RGB32);
-    QVERIFY(shot.save(savedPath(QString::fromLatin1(scene))));
+    QVERIFY(shot.save(savedPath(scene)));
     if (qEnvironmentVariableIsSet("TAMSEL_RECORD_SCREENSHOTS")) {
         QVERIFY(shot.save(goldenPath(scene)));
         qInfo("Recorded %s", qPrintable(goldenPath(scene)));
@@ -60,7 +81,7 @@ void compareWithGolden(const QImage& picture, const char* scene)
         }
     }
     if (differing > 0) {
-        const QString actual = savedPath(QString::fromLatin1(scene) + "-differs");
+        const QString actual = savedPath(scene + "-differs");
         shot.save(actual);
         QFAIL(qPrintable(QStringLiteral("%1 pixels differ from %2, the first at (%3, %4); this run's picture: %5")
                              .arg(differing)
@@ -93,7 +114,7 @@ void TestScreenshots::mainWindow()
     QTest::mouseDClick(program.window1(), Qt::LeftButton, {}, tableRowPoint(screenshots::ToggledRow));
     QVERIFY(QTest::qWaitForWindowExposed(program.window1()));
     const QImage image = program.window1()->grab().toImage();
-    QCOMPARE(image.size(), QSize(394, 318));
+    QCOMPARE(image.size(), onDevice(QSize(394, 318)));
     compareWithGolden(image, screenshots::MainScene);
 }
 
@@ -120,7 +141,7 @@ void TestScreenshots::informationWindow()
         QTest::mouseClick(program.window2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
     });
     QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
-    QCOMPARE(image.size(), QSize(377, 234));
+    QCOMPARE(image.size(), onDevice(QSize(377, 234)));
     compareWithGolden(image, screenshots::InformationScene);
 }
 
