@@ -222,39 +222,43 @@ std::string keptName(const Case& c, const char* scene)
     return std::string(c.kept) + scene + c.suffix + ".png";
 }
 
+// The program in a game folder that makeFolder makes, its windows on a screen
+// of each case's density, handed to body.
+template <typename Body>
+void atEachDensity(const char* scene, void (*makeFolder)(const fixtures::TempFolder&), Body body)
+{
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(keptName(c, scene));
+        fixtures::TempFolder game;
+        makeFolder(game);
+        Program program(game);
+        program.window1().changeScale(ui::Scale(c.dpi));
+        program.window2().changeScale(ui::Scale(c.dpi));
+        body(program, c);
+    }
+}
+
 class ScaledScreenshots : public uitest::NullTest {};
 
 TEST_F(ScaledScreenshots, MainWindowAndInformationWindow)
 {
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(keptName(c, screenshots::MainScene));
-        fixtures::TempFolder game;
-        screenshots::makeDemoFolder(game);
-        Program program(game);
-        program.window1().changeScale(ui::Scale(c.dpi));
-        program.window2().changeScale(ui::Scale(c.dpi));
+    atEachDensity(screenshots::MainScene, screenshots::makeDemoFolder, [](Program& program, const Case& c) {
         program.doubleClickRow(screenshots::ToggledRow);
         expectAsKept(program.window1(), keptName(c, screenshots::MainScene));
-
         ASSERT_TRUE(program.whileInformationOpen([&] {
             program.hover2({200, 100});
             program.hover2(tamselplaces::ReturnButton);
             ASSERT_TRUE(program.returnButtonShown());
             expectAsKept(program.window2(), keptName(c, screenshots::InformationScene));
         }));
-    }
+    });
 }
 
 TEST_F(ScaledScreenshots, MainWindowSmall)
 {
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(keptName(c, screenshots::SmallScene));
-        fixtures::TempFolder game;
-        screenshots::makeSmallFolder(game);
-        Program program(game);
-        program.window1().changeScale(ui::Scale(c.dpi));
+    atEachDensity(screenshots::SmallScene, screenshots::makeSmallFolder, [](Program& program, const Case& c) {
         expectAsKept(program.window1(), keptName(c, screenshots::SmallScene));
-    }
+    });
 }
 
 } // namespace
