@@ -240,6 +240,10 @@ constexpr Case Cases[] = {
     {96, "windows-", ""},
     {144, "windows-", "@1.5x"},
     {192, "windows-", "@2x"},
+    // Qt scales by itself (platform::scaling()): at 1.5 it stretches the
+    // background from its own fractional edges, which the layer's Scale
+    // does not model; at 2 every edge is whole.
+    {192, "qt-", "@2x"},
 };
 
 std::string keptName(const Case& c, const char* scene)
