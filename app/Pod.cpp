@@ -25,10 +25,10 @@ constexpr ui::StringGrid::Colours MountsColours{
 constexpr int LabelPixelHeight = 19;
 constexpr int TablePixelHeight = 12;
 
-// The design's face at a character height, with the bundled stand-in.
+// The design's face at a character height, with the bundled stand-in for it.
 ui::Font designFont(int pixelHeight, ui::FontWeight weight)
 {
-    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts()};
+    return {DesignFontFamily, pixelHeight, weight, loadBundledFonts().standInFor(pixelHeight)};
 }
 
 ui::Label* makeLabel(ui::Form& form, ui::Rect place, ui::Label::Alignment alignment, ui::FontWeight weight,

@@ -158,6 +158,14 @@ const Image& Image::copyFor(int dpi) const
     return *best;
 }
 
+ImageDrawing imageDrawing(const Image& image, Size target, int deviceDpi)
+{
+    const Image& copy = image.copyFor(deviceDpi);
+    if (target != image.size())
+        return {copy, ImageDrawing::Fit::Stretched};
+    return {copy, copy.dpi() == deviceDpi ? ImageDrawing::Fit::PixelForPixel : ImageDrawing::Fit::Smoothed};
+}
+
 const std::vector<Image>& Image::copies() const
 {
     static const std::vector<Image> none;

@@ -77,6 +77,27 @@ private:
     std::shared_ptr<const Data> m_data;
 };
 
+// How a painter puts a picture on a device: which of its copies, and how.
+struct ImageDrawing {
+    enum class Fit {
+        // The copy's pixels one for one: the copy is for the device's density.
+        PixelForPixel,
+        // The copy resampled smoothly to the device's pixels, the transparent
+        // colour leaving no fringe: no copy is for that density.
+        Smoothed,
+        // Stretched by the design: the whole copy to the nearest pixel.
+        Stretched,
+    };
+    const Image& copy;
+    Fit fit;
+};
+
+// The one choice of what to draw for a picture drawn into a target of that
+// logical size on a device of that density: the copy nearest the density
+// (Image::copyFor()), stretched where the target is not the picture's size.
+// REQUIRES: !image.isNull().
+ImageDrawing imageDrawing(const Image& image, Size target, int deviceDpi);
+
 inline Colour colourOf(std::uint32_t pixel)
 {
     return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),

@@ -15,14 +15,15 @@
 //
 // Everything a window reports reaches the layer through its WindowClient, in
 // the window's client coordinates and the layer's logical pixels (96 to the
-// inch; the window driver and the painter scale them to the window's
-// density), normalised:
+// inch; the window driver maps them through its WindowMapping, Scale.h, and
+// the painter is a ScaledPainter where the layer scales), normalised:
 // the wheel in units of 1/WheelNotch, the second press of a double-click
 // marked as such, the held buttons with every move.
 
 #include "ui/CharacterSet.h"
 #include "ui/Geometry.h"
 #include "ui/MessageDialog.h"
+#include "ui/Scale.h"
 
 #include <functional>
 #include <memory>
@@ -94,10 +95,10 @@ public:
     // Showing also raises the window and gives it the window system's focus.
     virtual void setVisible(bool visible) = 0;
     // Places the window's top-left corner, in the screen's coordinates
-    // (screenArea()).
+    // (platform::scaling()).
     virtual void move(Point position) = 0;
     // The window's size in the screen's coordinates: its client size, times
-    // its scale where the screen counts device pixels.
+    // its scale where the layer scales (platform::scaling()).
     virtual Size sizeOnScreen() const = 0;
     // The width and height a line of text takes in the font on this window,
     // in logical pixels: measured in the font as the window's scale draws it,
@@ -164,9 +165,15 @@ TaskBarEntry taskBarEntry();
 std::unique_ptr<ApplicationDriver> newApplicationDriver(const char* programName);
 std::unique_ptr<WindowDriver> newWindowDriver(WindowClient& client, Size clientSize);
 
+// Who scales the windows to their screens' density on this backend: the
+// layer, where the window system counts device pixels, or the window system.
+// Screen coordinates (screenArea(), WindowDriver::move() and sizeOnScreen())
+// and the window system's client coordinates are the device's pixels under
+// Scaling::ByLayer, the window system's own scaled ones under
+// Scaling::ByWindowSystem.
+Scaling scaling();
 // The area of the primary screen, where forms are centred, in the screen's
-// coordinates: device pixels where the window system counts them (Win32),
-// else the window system's own (Qt's scaled ones).
+// coordinates (scaling()).
 Rect screenArea();
 // Modal over the whole application, centred on the screen; returns when
 // dismissed, however that was. Owned by the given window, when there is one.

@@ -1,8 +1,8 @@
 #pragma once
 
 // Between the layer's logical pixels (96 to the inch) and a window's device
-// pixels, for the backends whose window system counts in device pixels. Only
-// a painter and a window driver use it: the elements never see a device pixel.
+// pixels. Only the shared painter (ScaledPainter.h) and the window drivers use
+// it: the elements never see a device pixel.
 
 #include "ui/Geometry.h"
 
@@ -70,6 +70,62 @@ private:
     static constexpr int ceilDivide(long long a, long long b) { return -floorDivide(-a, b); }
 
     int m_dpi = LogicalDpi;
+};
+
+// Who puts a window's logical pixels on its device: the layer (the window
+// system counts device pixels, as Win32 does) or the window system itself
+// (it counts in its own scaled pixels and scales what is drawn, as Qt does).
+enum class Scaling { ByLayer, ByWindowSystem };
+
+// A window's one mapping between the layer's logical pixels and what its
+// window system counts in, both ways. Where the window system scales, its
+// coordinates are the layer's own; a pointer is still mapped from the device
+// pixel under it, so that input hits the logical pixel drawn there on every
+// backend alike.
+class WindowMapping {
+public:
+    constexpr WindowMapping() = default;
+    constexpr WindowMapping(Scaling scaling, Scale density) : m_scaling(scaling), m_density(density) {}
+
+    constexpr Scaling scaling() const { return m_scaling; }
+    // The window's density: what its pictures are chosen for.
+    constexpr const Scale& density() const { return m_density; }
+    // What the layer's painter maps with: the identity where the window
+    // system scales what is drawn.
+    constexpr Scale paintScale() const { return m_scaling == Scaling::ByLayer ? m_density : Scale(); }
+
+    // Logical pixels in the window system's coordinates.
+    constexpr Rect toWindow(const Rect& logical) const { return paintScale().toDevice(logical); }
+    constexpr Size toWindow(Size logical) const { return paintScale().toDevice(logical); }
+    // An area of the window system's (a paint's dirty area) in the logical
+    // pixels that cover it.
+    constexpr Rect fromWindow(const Rect& area) const { return paintScale().toLogical(area); }
+    // A length measured on the device, in logical pixels that hold it.
+    constexpr Size extentFromDevice(Size device) const
+    {
+        return {m_density.lengthToLogical(device.width), m_density.lengthToLogical(device.height)};
+    }
+    // The logical pixel under a pointer at (x, y) in the window system's
+    // coordinates, which may fall between its pixels where it scales: the
+    // device pixel that holds the point, mapped back as every paint maps it.
+    Point pointerFromWindow(double x, double y) const
+    {
+        const double ratio = m_scaling == Scaling::ByLayer ? 1.0 : m_density.dpi() / double(Scale::LogicalDpi);
+        // A point given on a device pixel's edge is a whole device pixel,
+        // however the window system's division left it.
+        const auto devicePixel = [ratio](double v) {
+            const double device = v * ratio;
+            const double nearest = static_cast<double>(static_cast<long long>(device + (device < 0 ? -0.5 : 0.5)));
+            const double edge = (device - nearest < 1e-6 && nearest - device < 1e-6) ? nearest : device;
+            const long long down = static_cast<long long>(edge);
+            return static_cast<int>(down > edge ? down - 1 : down);
+        };
+        return m_density.toLogical(Point{devicePixel(x), devicePixel(y)});
+    }
+
+private:
+    Scaling m_scaling = Scaling::ByLayer;
+    Scale m_density;
 };
 
 } // namespace ui

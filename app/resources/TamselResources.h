@@ -22,26 +22,47 @@ inline constexpr ui::PictureResource ReturnButton{"pictures/return_button.bmp"};
 // on Windows.
 inline constexpr const char* DesignFontFamily = "MS Sans Serif";
 
-// The stand-in for the design's face (ui::Font::standIn), regular and bold:
-// drawn wherever the system has neither "MS Sans Serif" nor its successor
-// (Linux, a Wine without Windows' fonts).
-inline constexpr const char* StandInFamily = "Liberation Sans";
-inline constexpr ui::FontResource StandInFaces[] = {{"fonts/LiberationSans-Regular.ttf"},
-                                                    {"fonts/LiberationSans-Bold.ttf"}};
+// The stand-ins for the design's face (ui::Font::standIn): drawn wherever
+// the system has neither "MS Sans Serif" nor its successor (Linux, a Wine
+// without Windows' fonts, or one whose raster face has no size for the
+// character height). MS Sans Serif is drawn anew for each size, and its
+// small sizes are narrower for their height than its large ones: the labels'
+// sizes take Liberation Sans's widths, the table's a face fitted to the
+// 8 point size's widths (art/fit_standin_font.py), so that every text takes
+// the room the design gave it.
+struct BundledFonts {
+    std::string family = "Liberation Sans";
+    std::string smallFamily = "Tamsel Sans";
 
-// Registers the bundled faces and returns the stand-in's family; where a
-// face cannot be registered, the system substitutes another for the name.
-// Needs the Application to exist. Safe to call more than once: the faces are
+    // The stand-in for a character height: up to the 8 and 10 point sizes'
+    // (13 pixels), the small one.
+    const std::string& standInFor(int pixelHeight) const { return pixelHeight <= 13 ? smallFamily : family; }
+};
+
+// Each bundled face, with the family of BundledFonts it stands in as.
+struct StandInFace {
+    ui::FontResource file;
+    std::string BundledFonts::*family;
+};
+inline constexpr StandInFace StandInFaces[] = {
+    {{"fonts/LiberationSans-Regular.ttf"}, &BundledFonts::family},
+    {{"fonts/LiberationSans-Bold.ttf"}, &BundledFonts::family},
+    {{"fonts/TamselSans-Regular.ttf"}, &BundledFonts::smallFamily},
+};
+
+// Registers the bundled faces and returns their families; where a face
+// cannot be registered, the system substitutes another for the name. Needs
+// the Application to exist. Safe to call more than once: the faces are
 // registered on the first call only.
-inline std::string loadBundledFonts()
+inline BundledFonts loadBundledFonts()
 {
-    static const std::string family = [] {
-        std::string registered = StandInFamily;
-        for (const ui::FontResource face : StandInFaces) {
-            if (const std::optional<std::string> named = ui::addFontResource(face))
-                registered = *named;
+    static const BundledFonts fonts = [] {
+        BundledFonts result;
+        for (const StandInFace& face : StandInFaces) {
+            if (const std::optional<std::string> registered = ui::addFontResource(face.file))
+                result.*face.family = *registered;
         }
-        return registered;
+        return result;
     }();
-    return family;
+    return fonts;
 }

@@ -9,8 +9,15 @@
 #include "ScreenshotScenes.h"
 #include "TamselTestSupport.h"
 
+#include "mountlist/MountList.h"
+#include "ui/Scale.h"
+#include "ui/StringGrid.h"
+#include "ui/qt/QtPainter.h"
+
 #include <QDir>
 #include <QTimer>
+
+#include <cmath>
 
 using tamseltest::Program;
 using tamseltest::tableRowPoint;
@@ -23,17 +30,38 @@ QString savedPath(const QString& name)
     return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
 }
 
-QString goldenPath(const char* scene)
+// The screen's density over the design's, as the test was started for.
+double screenRatio()
 {
-    return QStringLiteral(GOLDEN_DIR "/qt-%1.png").arg(QString::fromLatin1(scene));
+    return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+}
+
+// The scene's name on this screen: the design's density has none, a denser
+// one its scale ("main-window@2x").
+QString sceneAtScale(const char* scene)
+{
+    const double ratio = screenRatio();
+    return QString::fromLatin1(scene) + (ratio == 1.0 ? QString() : QStringLiteral("@%1x").arg(ratio));
+}
+
+// The window's size on the device.
+QSize onDevice(QSize size)
+{
+    return size * screenRatio();
+}
+
+QString goldenPath(const QString& scene)
+{
+    return QStringLiteral(GOLDEN_DIR "/qt-%1.png").arg(scene);
 }
 
 // Compares a picture with the kept one of its scene; on a difference the
 // picture is saved beside the build's screenshots for a look.
-void compareWithGolden(const QImage& picture, const char* scene)
+void compareWithGolden(const QImage& picture, const char* designScene)
 {
+    const QString scene = sceneAtScale(designScene);
     const QImage shot = picture.convertToFormat(QImage::Format_RGB32);
-    QVERIFY(shot.save(savedPath(QString::fromLatin1(scene))));
+    QVERIFY(shot.save(savedPath(scene)));
     if (qEnvironmentVariableIsSet("TAMSEL_RECORD_SCREENSHOTS")) {
         QVERIFY(shot.save(goldenPath(scene)));
         qInfo("Recorded %s", qPrintable(goldenPath(scene)));
@@ -53,7 +81,7 @@ void compareWithGolden(const QImage& picture, const char* scene)
         }
     }
     if (differing > 0) {
-        const QString actual = savedPath(QString::fromLatin1(scene) + "-differs");
+        const QString actual = savedPath(scene + "-differs");
         shot.save(actual);
         QFAIL(qPrintable(QStringLiteral("%1 pixels differ from %2, the first at (%3, %4); this run's picture: %5")
                              .arg(differing)
@@ -73,6 +101,8 @@ private slots:
     void mainWindow();
     void mainWindowSmall();
     void informationWindow();
+    void tableTextsStandWholeInTheirCells();
+    void tableTextsStandWholeInTheirCells_data();
 };
 
 // The demo folder, a row toggled with a double-click: it stays current.
@@ -84,7 +114,7 @@ void TestScreenshots::mainWindow()
     QTest::mouseDClick(program.window1(), Qt::LeftButton, {}, tableRowPoint(screenshots::ToggledRow));
     QVERIFY(QTest::qWaitForWindowExposed(program.window1()));
     const QImage image = program.window1()->grab().toImage();
-    QCOMPARE(image.size(), QSize(394, 318));
+    QCOMPARE(image.size(), onDevice(QSize(394, 318)));
     compareWithGolden(image, screenshots::MainScene);
 }
 
@@ -111,8 +141,66 @@ void TestScreenshots::informationWindow()
         QTest::mouseClick(program.window2(), Qt::LeftButton, {}, tamseltest::ReturnButton);
     });
     QTest::mouseClick(program.window1(), Qt::LeftButton, {}, tamseltest::InformationButton);
-    QCOMPARE(image.size(), QSize(377, 234));
+    QCOMPARE(image.size(), onDevice(QSize(377, 234)));
     compareWithGolden(image, screenshots::InformationScene);
+}
+
+void TestScreenshots::tableTextsStandWholeInTheirCells_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+// Every text the table shows, drawn in the table's font as the layer draws it
+// in a cell, from 2 pixels in, on a device of each density: its last pixel
+// of ink lies before the cell's edge, where the cell's clip would cut it
+// ("   Mounted" once read "Mountec").
+void TestScreenshots::tableTextsStandWholeInTheirCells()
+{
+    QFETCH(double, ratio);
+    fixtures::TempFolder folder;
+    screenshots::makeSmallFolder(folder);
+    Program program(folder);
+    const ui::StringGrid& table = program.table();
+    const struct {
+        std::string_view text;
+        int column;
+    } texts[] = {
+        {PodTexts::HeaderMounted, 0},
+        {mountlist::MountedYes, 0},
+        {mountlist::MountedNo, 0},
+        {PodTexts::HeaderTrackName, 1},
+        {mountlist::RequiredFileText, 1},
+        {mountlist::CantReadTrackNameText, 1},
+        {PodTexts::HeaderPodName, 2},
+    };
+    for (const auto& [text, column] : texts) {
+        const int cellWidth = tamselplaces::ColumnWidths[column];
+        QImage canvas(static_cast<int>(std::ceil(400 * ratio)), static_cast<int>(std::ceil(20 * ratio)),
+                      QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::white);
+        {
+            ui::qt::QtPainter painter(&canvas);
+            painter.drawText({2, 0, 398, 15}, text, table.font(), {0, 0, 0});
+        }
+        int inkEnd = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                if (canvas.pixel(x, y) != qRgb(255, 255, 255))
+                    inkEnd = std::max(inkEnd, x + 1);
+            }
+        }
+        QVERIFY(inkEnd > 0);
+        // The cell's last device pixel that no rounding gives to the line.
+        const int cellEnd = static_cast<int>(std::floor(cellWidth * ratio));
+        QVERIFY2(inkEnd <= cellEnd, qPrintable(QStringLiteral("\"%1\" inks %2 device pixels of a cell of %3")
+                                                  .arg(QString::fromLatin1(text.data(), qsizetype(text.size())))
+                                                  .arg(inkEnd)
+                                                  .arg(cellEnd)));
+    }
 }
 
 QTEST_MAIN(TestScreenshots)

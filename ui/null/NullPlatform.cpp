@@ -61,9 +61,10 @@ public:
 
 } // namespace
 
-RecordingPainter::RecordingPainter(Rect clip)
+RecordingPainter::RecordingPainter(Rect clip, Scale scale)
+    : ScaledPainter(scale)
+    , m_clip(clip)
 {
-    m_state.clip = clip;
 }
 
 std::vector<std::string> RecordingPainter::texts() const
@@ -86,62 +87,55 @@ std::optional<Colour> RecordingPainter::colourAt(Point point) const
     return colour;
 }
 
-void RecordingPainter::save()
+void RecordingPainter::saveUnscaled()
 {
-    m_saved.push_back(m_state);
+    m_saved.push_back(m_clip);
 }
 
-void RecordingPainter::restore()
+void RecordingPainter::restoreUnscaled()
 {
     if (m_saved.empty())
         return;
-    m_state = m_saved.back();
+    m_clip = m_saved.back();
     m_saved.pop_back();
 }
 
-void RecordingPainter::translate(Point offset)
+void RecordingPainter::clipToUnscaled(const Rect& place)
 {
-    m_state.origin = m_state.origin + offset;
+    m_clip = m_clip.intersected(place);
 }
 
-void RecordingPainter::clipTo(const Rect& area)
-{
-    m_state.clip = m_state.clip.intersected(area.translated(m_state.origin));
-}
-
-Rect RecordingPainter::clipBounds() const
-{
-    return m_state.clip.translated({-m_state.origin.x, -m_state.origin.y});
-}
-
-void RecordingPainter::fillRect(const Rect& area, Colour colour)
+void RecordingPainter::fillRectUnscaled(const Rect& place, Colour colour)
 {
     Drawing drawing;
     drawing.kind = Drawing::Kind::Fill;
-    drawing.area = area.translated(m_state.origin);
-    drawing.clip = m_state.clip;
+    drawing.area = place;
+    drawing.clip = m_clip;
     drawing.colour = colour;
     m_drawings.push_back(std::move(drawing));
 }
 
-void RecordingPainter::drawText(const Rect& box, std::string_view text, const Font& font, Colour colour)
+void RecordingPainter::drawTextUnscaled(const Rect& place, std::string_view text, const Font& font, Colour colour)
 {
     Drawing drawing;
     drawing.kind = Drawing::Kind::Text;
-    drawing.area = box.translated(m_state.origin);
-    drawing.clip = m_state.clip;
+    drawing.area = place;
+    drawing.clip = m_clip;
     drawing.colour = colour;
     drawing.text = std::string(text);
     drawing.font = font;
     m_drawings.push_back(std::move(drawing));
 }
 
-void RecordingPainter::drawImage(const Image&, const Rect& target, std::optional<Colour> transparent)
+void RecordingPainter::drawImageUnscaled(const ImageDrawing& image, const Rect& place,
+                                         std::optional<Colour> transparent)
 {
     Drawing drawing;
     drawing.kind = Drawing::Kind::Image;
-    drawing.area = target.translated(m_state.origin);
-    drawing.clip = m_state.clip;
+    drawing.area = place;
+    drawing.clip = m_clip;
+    drawing.image = image.copy;
+    drawing.fit = image.fit;
     drawing.transparent = transparent;
     m_drawings.push_back(std::move(drawing));
 }
@@ -193,8 +187,7 @@ Size NullWindow::textExtent(const Font& font, std::string_view text) const
 {
     Font scaled = font;
     scaled.pixelHeight = scale.toDevice(font.pixelHeight);
-    const Size device = extentOf(scaled, text);
-    return {scale.lengthToLogical(device.width), scale.lengthToLogical(device.height)};
+    return mapping().extentFromDevice(extentOf(scaled, text));
 }
 
 void NullWindow::changeScale(Scale newScale)
@@ -207,8 +200,9 @@ RecordingPainter NullWindow::paint(std::optional<Rect> area)
 {
     const Rect dirty = area ? *area : (invalid.isEmpty() ? Rect{0, 0, size.width, size.height} : invalid);
     invalid = {};
-    RecordingPainter painter(dirty);
-    m_client.paint(painter, dirty);
+    const WindowMapping onScreen = mapping();
+    RecordingPainter painter(onScreen.toWindow(dirty), onScreen.paintScale());
+    m_client.paint(painter, onScreen.fromWindow(onScreen.toWindow(dirty)));
     return painter;
 }
 
@@ -280,6 +274,12 @@ std::unique_ptr<WindowDriver> platform::newWindowDriver(WindowClient& client, Si
     auto window = std::make_unique<null::NullWindow>(client, clientSize);
     null::state().windows.push_back(window.get());
     return window;
+}
+
+// As Win32: a test sets a window's density, and the layer scales it.
+Scaling platform::scaling()
+{
+    return Scaling::ByLayer;
 }
 
 Rect platform::screenArea()

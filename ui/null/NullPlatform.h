@@ -9,10 +9,11 @@
 
 #include "ui/Accessibility.h"
 #include "ui/Form.h"
+#include "ui/Image.h"
 #include "ui/MessageDialog.h"
-#include "ui/Painter.h"
 #include "ui/Platform.h"
 #include "ui/Scale.h"
+#include "ui/ScaledPainter.h"
 
 #include <functional>
 #include <optional>
@@ -21,47 +22,47 @@
 
 namespace ui::null {
 
-// One drawing operation, in the form's client coordinates, with the clip it
-// was drawn under.
+// One drawing operation, in the window's device pixels (the layer's logical
+// pixels at 96), with the clip it was drawn under.
 struct Drawing {
     enum class Kind { Fill, Text, Image };
     Kind kind = Kind::Fill;
     Rect area;   // the rectangle filled, the text's box, the image's target
-    Rect clip;   // the clip in force, in client coordinates
+    Rect clip;   // the clip in force
     Colour colour;
     std::string text;
-    Font font;
+    Font font;   // its pixel height the device's
+    Image image; // the copy drawn
+    ImageDrawing::Fit fit = ImageDrawing::Fit::PixelForPixel;
     std::optional<Colour> transparent;
 };
 
-// A painter that records what it is asked to draw.
-class RecordingPainter : public Painter {
+// A painter that records what it is asked to draw, scaled as every painter
+// of a backend where the layer scales.
+class RecordingPainter : public ScaledPainter {
 public:
-    explicit RecordingPainter(Rect clip);
+    // clip in device pixels.
+    explicit RecordingPainter(Rect clip, Scale scale = Scale());
 
     const std::vector<Drawing>& drawings() const { return m_drawings; }
     // The texts drawn, in order.
     std::vector<std::string> texts() const;
-    // The colour the last fill covering the point left there, if any.
+    // The colour the last fill covering the device pixel left there, if any.
     std::optional<Colour> colourAt(Point point) const;
 
-    void save() override;
-    void restore() override;
-    void translate(Point offset) override;
-    void clipTo(const Rect& area) override;
-    Rect clipBounds() const override;
-    void fillRect(const Rect& area, Colour colour) override;
-    void drawText(const Rect& box, std::string_view text, const Font& font, Colour colour) override;
-    void drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent) override;
+protected:
+    void saveUnscaled() override;
+    void restoreUnscaled() override;
+    void clipToUnscaled(const Rect& place) override;
+    Rect clipBoundsUnscaled() const override { return m_clip; }
+    void fillRectUnscaled(const Rect& place, Colour colour) override;
+    void drawTextUnscaled(const Rect& place, std::string_view text, const Font& font, Colour colour) override;
+    void drawImageUnscaled(const ImageDrawing& drawing, const Rect& place,
+                           std::optional<Colour> transparent) override;
 
 private:
-    struct State {
-        Point origin;
-        Rect clip;
-    };
-
-    State m_state;
-    std::vector<State> m_saved;
+    Rect m_clip;
+    std::vector<Rect> m_saved;
     std::vector<Drawing> m_drawings;
 };
 
@@ -97,7 +98,7 @@ public:
 
     void setVisible(bool visible) override;
     void move(Point position) override { this->position = position; }
-    Size sizeOnScreen() const override { return scale.toDevice(size); }
+    Size sizeOnScreen() const override { return mapping().toWindow(size); }
     // extentOf() in the font as the window's scale draws it, in logical
     // pixels.
     Size textExtent(const Font& font, std::string_view text) const override;
@@ -113,7 +114,10 @@ public:
 
     // What the window system would deliver.
     WindowClient& client() const { return m_client; }
-    // Paints what is invalid (or the whole window) and returns the record.
+    // The window's mapping at its scale.
+    WindowMapping mapping() const { return {platform::scaling(), scale}; }
+    // Paints what is invalid (or the whole window), an area in logical
+    // pixels, and returns the record, in device pixels.
     RecordingPainter paint(std::optional<Rect> area = std::nullopt);
     NullScrollBar* scrollBar() const { return scrollBars.empty() ? nullptr : scrollBars.front(); }
     // The window moves to a screen of another density, as a window system

@@ -51,6 +51,13 @@ std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char* pr
     return std::make_unique<QtApplicationDriver>(programName);
 }
 
+// Qt scales its windows, their input and what is painted on them by the
+// device-pixel ratio itself; the layer gives it logical pixels.
+Scaling platform::scaling()
+{
+    return Scaling::ByWindowSystem;
+}
+
 Rect platform::screenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,7 @@
 #include "ui/qt/QtPainter.h"
 
 #include "ui/Image.h"
+#include "ui/Scale.h"
 #include "ui/qt/QtConversions.h"
 
 #include <QImage>
@@ -112,25 +113,24 @@ void QtPainter::drawImage(const Image& image, const Rect& target, std::optional<
     if (image.isNull())
         return;
     const qreal deviceRatio = m_painter.device()->devicePixelRatio();
-    const Image& copy = image.copyFor(qRound(deviceRatio * 96));
+    const ImageDrawing drawing = imageDrawing(image, target.size(), qRound(deviceRatio * Scale::LogicalDpi));
+    const Image& copy = drawing.copy;
     if (!copy.cache())
         copy.setCache(std::make_unique<PixmapCache>(copy));
     const QPixmap& pixmap = static_cast<PixmapCache*>(copy.cache())->pixmap(transparent);
-    if (target.size() != image.size()) {
-        // Stretched by the design: to the nearest pixel, the whole copy.
+    if (drawing.fit == ImageDrawing::Fit::Stretched) {
         m_painter.drawPixmap(toQt(target), pixmap);
         return;
     }
-    if (copy.dpi() == 96 && deviceRatio == 1) {
+    if (copy.dpi() == Scale::LogicalDpi && deviceRatio == 1) {
         m_painter.drawPixmap(toQt(target.topLeft()), pixmap);
         return;
     }
-    // The copy's pixels that cover the target: pixel for pixel where the copy
-    // is for the device's ratio, else smoothed.
+    // The copy's pixels that cover the target; Qt puts them on the device.
     const qreal copyRatio = pixmap.devicePixelRatio();
     const QRectF source(0, 0, target.width * copyRatio, target.height * copyRatio);
     PainterState state(*this);
-    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, copyRatio != deviceRatio);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, drawing.fit == ImageDrawing::Fit::Smoothed);
     m_painter.drawPixmap(QRectF(toQt(target)), pixmap, source);
 }
 

@@ -8,7 +8,8 @@
 namespace ui::qt {
 
 // The layer's painter on a QPainter. Qt scales the logical pixels to the
-// device by itself.
+// device by itself (platform::scaling()); the pictures' copies are chosen as
+// on every backend (imageDrawing()).
 class QtPainter : public Painter {
 public:
     explicit QtPainter(QPaintDevice* device);

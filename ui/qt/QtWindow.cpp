@@ -70,6 +70,12 @@ FormWindow::FormWindow(WindowClient& client, Size size)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+Point FormWindow::pointer(const QPointF& position) const
+{
+    const WindowMapping mapping(platform::scaling(), Scale(qRound(devicePixelRatioF() * Scale::LogicalDpi)));
+    return mapping.pointerFromWindow(position.x(), position.y());
+}
+
 void FormWindow::paintEvent(QPaintEvent* event)
 {
     QtPainter painter(this);
@@ -79,27 +85,27 @@ void FormWindow::paintEvent(QPaintEvent* event)
 
 void FormWindow::mousePressEvent(QMouseEvent* event)
 {
-    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), fromQt(event->position().toPoint()), 1);
+    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), pointer(event->position()), 1);
 }
 
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), fromQt(event->position().toPoint()), 2);
+    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), pointer(event->position()), 2);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_client.mouseRelease(fromQt(event->button()), fromQt(event->modifiers()), fromQt(event->position().toPoint()));
+    m_client.mouseRelease(fromQt(event->button()), fromQt(event->modifiers()), pointer(event->position()));
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    m_client.mouseMove(fromQt(event->buttons()), fromQt(event->modifiers()), fromQt(event->position().toPoint()));
+    m_client.mouseMove(fromQt(event->buttons()), fromQt(event->modifiers()), pointer(event->position()));
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
-    m_client.wheel(event->angleDelta().y(), fromQt(event->modifiers()), fromQt(event->position().toPoint()));
+    m_client.wheel(event->angleDelta().y(), fromQt(event->modifiers()), pointer(event->position()));
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)

@@ -31,6 +31,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // The logical pixel under the pointer: the one painted on the device
+    // pixel there (WindowMapping).
+    Point pointer(const QPointF& position) const;
+
     WindowClient& m_client;
 };
 

@@ -12,3 +12,15 @@ target_sources(${TAMSEL_UI_TARGET} PRIVATE
 # Private: what uses the layer sees none of Qt. The backend's tests link Qt
 # themselves.
 target_link_libraries(${TAMSEL_UI_TARGET} PRIVATE Qt6::Widgets)
+
+# Packs the program's resource files, named by their paths below folder, into
+# the interface library target: Qt resources under ":/". qt_add_resources on a
+# static library links the resource objects into every consumer, so the data
+# registers itself at start-up without Q_INIT_RESOURCE.
+function(tamsel_ui_pack_resources_qt target folder)
+  set(files ${ARGN})
+  list(TRANSFORM files PREPEND ${folder}/)
+  qt_add_library(${target}_qt STATIC)
+  qt_add_resources(${target}_qt "tamsel" PREFIX "/" BASE ${folder} FILES ${files})
+  target_link_libraries(${target} INTERFACE $<LINK_ONLY:${target}_qt>)
+endfunction()

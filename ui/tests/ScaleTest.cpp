@@ -115,6 +115,98 @@ TEST(Image, TheCopyNearestTheScreensDensity)
     EXPECT_TRUE(ui::Image().copyFor(192).isNull());
 }
 
+// What every painter draws of a picture: the nearest copy, one for one where
+// it is the device's, smoothed where none is, stretched where the design
+// stretches it.
+TEST(Image, HowAPictureIsPutOnADevice)
+{
+    using Fit = ui::ImageDrawing::Fit;
+    const ui::Image all = filled({4, 4}, 0).withCopy(filled({8, 8}, 2, 192)).withCopy(filled({6, 6}, 1, 144));
+    const ui::Image onlyTwice = filled({4, 4}, 0).withCopy(filled({8, 8}, 2, 192));
+    const struct {
+        const char* name;
+        const ui::Image& image;
+        ui::Size target;
+        int screen;
+        int drawnFor;
+        Fit fit;
+    } cases[] = {
+        {"at the design's density", all, {4, 4}, 96, 96, Fit::PixelForPixel},
+        {"a copy for the screen", all, {4, 4}, 144, 144, Fit::PixelForPixel},
+        {"twice", all, {4, 4}, 192, 192, Fit::PixelForPixel},
+        {"between copies", all, {4, 4}, 120, 144, Fit::Smoothed},
+        {"no copy for it", onlyTwice, {4, 4}, 144, 192, Fit::Smoothed},
+        {"denser than every copy", all, {4, 4}, 288, 192, Fit::Smoothed},
+        {"stretched at 96", all, {8, 6}, 96, 96, Fit::Stretched},
+        {"stretched from the copy", all, {8, 6}, 192, 192, Fit::Stretched},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ui::ImageDrawing drawing = ui::imageDrawing(c.image, c.target, c.screen);
+        EXPECT_EQ(drawing.copy.dpi(), c.drawnFor);
+        EXPECT_EQ(drawing.fit, c.fit);
+    }
+}
+
+// A window's mapping, both ways, where the layer scales and where the window
+// system does: the pointer goes back to the logical pixel painted on the
+// device pixel under it, whichever of them hands it over.
+TEST(WindowMapping, PointerToTheLogicalPixelPaintedUnderIt)
+{
+    using ui::Scaling;
+    const struct {
+        const char* name;
+        Scaling scaling;
+        int dpi;
+        double x, y;
+        ui::Point logical;
+    } cases[] = {
+        {"design's density", Scaling::ByLayer, 96, 319, 185, {319, 185}},
+        {"device pixel 638 at 2x: the button's first", Scaling::ByLayer, 192, 638, 370, {319, 185}},
+        {"device pixel 637 at 2x: before it", Scaling::ByLayer, 192, 637, 369, {318, 184}},
+        {"479 at 1.5x: 319's first", Scaling::ByLayer, 144, 479, 278, {319, 185}},
+        {"478 at 1.5x: still 318", Scaling::ByLayer, 144, 478, 277, {318, 184}},
+        // Qt hands the device pixel over divided by its ratio.
+        {"toolkit's 318.5 at 2x is device 637", Scaling::ByWindowSystem, 192, 318.5, 184.5, {318, 184}},
+        {"toolkit's 319 at 2x", Scaling::ByWindowSystem, 192, 319, 185, {319, 185}},
+        {"toolkit's 479 / 1.5", Scaling::ByWindowSystem, 144, 479 / 1.5, 278 / 1.5, {319, 185}},
+        {"toolkit's 478 / 1.5", Scaling::ByWindowSystem, 144, 478 / 1.5, 277 / 1.5, {318, 184}},
+        {"toolkit's 1x", Scaling::ByWindowSystem, 96, 319, 185, {319, 185}},
+        {"left of the window", Scaling::ByWindowSystem, 192, -0.5, -1, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::WindowMapping(c.scaling, ui::Scale(c.dpi)).pointerFromWindow(c.x, c.y), c.logical);
+    }
+    // The pointer on every device pixel of a logical pixel painted there.
+    for (const int dpi : Densities) {
+        const ui::WindowMapping toolkit(Scaling::ByWindowSystem, ui::Scale(dpi));
+        const ui::WindowMapping layer(Scaling::ByLayer, ui::Scale(dpi));
+        for (int device = 0; device < 800; ++device) {
+            const ui::Point expected = ui::Scale(dpi).toLogical(ui::Point{device, device});
+            ASSERT_EQ(layer.pointerFromWindow(device, device), expected) << dpi << " " << device;
+            const double ratio = dpi / 96.0;
+            ASSERT_EQ(toolkit.pointerFromWindow(device / ratio, device / ratio), expected) << dpi << " " << device;
+        }
+    }
+}
+
+TEST(WindowMapping, WhatTheWindowSystemCountsIn)
+{
+    const ui::WindowMapping layer(ui::Scaling::ByLayer, ui::Scale(144));
+    const ui::WindowMapping toolkit(ui::Scaling::ByWindowSystem, ui::Scale(144));
+    EXPECT_EQ(layer.toWindow(ui::Size{377, 234}), (ui::Size{566, 351}));
+    EXPECT_EQ(toolkit.toWindow(ui::Size{377, 234}), (ui::Size{377, 234}));
+    EXPECT_EQ(layer.toWindow(ui::Rect{1, 1, 1, 1}), (ui::Rect{2, 2, 1, 1}));
+    EXPECT_EQ(layer.fromWindow(ui::Rect{0, 0, 591, 477}), (ui::Rect{0, 0, 394, 318}));
+    EXPECT_EQ(toolkit.fromWindow(ui::Rect{3, 4, 5, 6}), (ui::Rect{3, 4, 5, 6}));
+    EXPECT_EQ(layer.paintScale().dpi(), 144);
+    EXPECT_TRUE(toolkit.paintScale().isIdentity());
+    // Measured on the device: the logical length that holds it, on both.
+    EXPECT_EQ(layer.extentFromDevice(ui::Size{85, 19}), (ui::Size{57, 13}));
+    EXPECT_EQ(toolkit.extentFromDevice(ui::Size{85, 19}), (ui::Size{57, 13}));
+}
+
 // Premultiplied colour channels and the coverage.
 struct Premultiplied {
     int alpha, red, green, blue;

@@ -2,7 +2,8 @@
 // QT_SCALE_FACTOR=1.5 or 2): drawn from their copies for that density, pixel
 // for pixel, not enlarged from the design's pixels; a keyed copy leaves its
 // key colour out with no fringe; a picture the design stretches is stretched
-// from the sharper copy to the nearest pixel.
+// from the sharper copy to the nearest pixel. The pointer over a device pixel
+// reaches the element as the logical pixel painted there.
 
 #include "QtTestSupport.h"
 
@@ -10,8 +11,10 @@
 #include "ui/Form.h"
 #include "ui/Image.h"
 #include "ui/Picture.h"
+#include "ui/Scale.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QTest>
 
@@ -90,6 +93,7 @@ class TestQtScale : public QObject {
 
 private slots:
     void picturesFromTheirSharperCopies();
+    void pointerOnTheDevicePixelsOfALogicalOne();
 };
 
 void TestQtScale::picturesFromTheirSharperCopies()
@@ -129,6 +133,36 @@ void TestQtScale::picturesFromTheirSharperCopies()
             for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
                 QCOMPARE(shot.pixelColor(device(50) + 2 * x + dx, device(10) + 2 * y + dy), expected);
         }
+    }
+}
+
+// Qt hands a pointer over in its own scaled pixels, between two of them on a
+// device pixel that is not a logical pixel's first: at 2x, device pixel 637
+// comes as 318.5, which Qt's own rounding would make 319, a pixel right of
+// what is painted there.
+void TestQtScale::pointerOnTheDevicePixelsOfALogicalOne()
+{
+    ui::Application app;
+    auto& form = app.createForm<ui::Form>(ui::Size{100, 60});
+    auto& picture = form.add<ui::Picture>();
+    picture.setGeometry({0, 0, 100, 60});
+    std::vector<ui::Point> seen;
+    picture.setOnMouseMove([&](ui::Picture&, ui::ShiftState, int x, int y) { seen.push_back({x, y}); });
+    form.show();
+    const double ratio = screenRatio();
+    const ui::Scale scale(static_cast<int>(96 * ratio));
+    QWidget* window = uitest::window(form);
+    for (int device = 60; device < 70; ++device) {
+        seen.clear();
+        const QPointF position(device / ratio, device / ratio);
+        QMouseEvent move(QEvent::MouseMove, position, window->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QCOMPARE(seen.size(), std::size_t{1});
+        // The logical pixel whose painted area holds the device pixel.
+        const int logical = scale.toLogical(device);
+        QVERIFY(scale.toDevice(logical) <= device && device < scale.toDevice(logical + 1));
+        QCOMPARE(seen.front(), (ui::Point{logical, logical}));
     }
 }
 

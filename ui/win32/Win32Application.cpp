@@ -211,6 +211,12 @@ std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char*)
     return std::make_unique<win32::Win32ApplicationDriver>();
 }
 
+// Windows counts device pixels under per-monitor awareness (Win32Dpi).
+Scaling platform::scaling()
+{
+    return Scaling::ByLayer;
+}
+
 Rect platform::screenArea()
 {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

@@ -72,8 +72,8 @@ BitmapCache& cacheOf(const Image& image)
 } // namespace
 
 Win32Painter::Win32Painter(HDC dc, const Rect& area, Scale scale)
-    : m_dc(dc)
-    , m_scale(scale)
+    : ScaledPainter(scale)
+    , m_dc(dc)
     , m_initial(SaveDC(dc))
 {
     IntersectClipRect(m_dc, area.left, area.top, area.left + area.width, area.top + area.height);
@@ -89,73 +89,56 @@ Win32Painter::~Win32Painter()
     RestoreDC(m_dc, m_initial);
 }
 
-Rect Win32Painter::onDevice(const Rect& area) const
+void Win32Painter::saveUnscaled()
 {
-    return m_scale.toDevice(area.translated(m_origin));
+    m_saved.push_back(SaveDC(m_dc));
 }
 
-void Win32Painter::save()
-{
-    m_saved.emplace_back(SaveDC(m_dc), m_origin);
-}
-
-void Win32Painter::restore()
+void Win32Painter::restoreUnscaled()
 {
     if (m_saved.empty())
         return;
-    RestoreDC(m_dc, m_saved.back().first);
-    m_origin = m_saved.back().second;
+    RestoreDC(m_dc, m_saved.back());
     m_saved.pop_back();
 }
 
-void Win32Painter::translate(Point offset)
+void Win32Painter::clipToUnscaled(const Rect& place)
 {
-    m_origin = m_origin + offset;
-}
-
-void Win32Painter::clipTo(const Rect& area)
-{
-    const Rect place = onDevice(area);
     IntersectClipRect(m_dc, place.left, place.top, place.left + place.width, place.top + place.height);
 }
 
-Rect Win32Painter::clipBounds() const
+Rect Win32Painter::clipBoundsUnscaled() const
 {
     RECT bounds{};
     if (GetClipBox(m_dc, &bounds) == NULLREGION)
         return {};
-    return m_scale.toLogical(fromRect(bounds)).translated({-m_origin.x, -m_origin.y});
+    return fromRect(bounds);
 }
 
-void Win32Painter::fillRect(const Rect& area, Colour colour)
+void Win32Painter::fillRectUnscaled(const Rect& place, Colour colour)
 {
-    const Rect place = onDevice(area);
-    if (place.isEmpty())
-        return;
     SetDCBrushColor(m_dc, toColorRef(colour));
     const RECT rect = toRect(place);
     FillRect(m_dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void Win32Painter::drawText(const Rect& box, std::string_view text, const Font& font, Colour colour)
+void Win32Painter::drawTextUnscaled(const Rect& place, std::string_view text, const Font& font, Colour colour)
 {
     const std::wstring wide = decoded(text);
-    const Rect place = onDevice(box);
-    if (wide.empty() || place.isEmpty())
+    if (wide.empty())
         return;
-    SelectObject(m_dc, fontOf(font, m_scale));
+    // The font's height is the device's already.
+    SelectObject(m_dc, fontOf(font, Scale()));
     SetTextColor(m_dc, toColorRef(colour));
     const RECT clip = toRect(place);
     ExtTextOutW(m_dc, place.left, place.top, ETO_CLIPPED, &clip, wide.c_str(), static_cast<UINT>(wide.size()),
                 nullptr);
 }
 
-void Win32Painter::drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent)
+void Win32Painter::drawImageUnscaled(const ImageDrawing& drawing, const Rect& place,
+                                     std::optional<Colour> transparent)
 {
-    const Rect place = onDevice(target);
-    if (image.isNull() || place.isEmpty())
-        return;
-    const Image& copy = image.copyFor(m_scale.dpi());
+    const Image& copy = drawing.copy;
     BitmapCache& cache = cacheOf(copy);
     if (!cache.bitmap)
         return;
@@ -163,8 +146,8 @@ void Win32Painter::drawImage(const Image& image, const Rect& target, std::option
     const COLORREF key = transparent ? toColorRef(*transparent) : 0;
     MemoryContext source(m_dc);
 
-    if (target.size() != image.size()) {
-        // Stretched by the design: the copy to the nearest pixel.
+    switch (drawing.fit) {
+    case ImageDrawing::Fit::Stretched: {
         Selection selected(source.get(), cache.bitmap.get());
         if (transparent) {
             TransparentBlt(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, size.width,
@@ -175,11 +158,9 @@ void Win32Painter::drawImage(const Image& image, const Rect& target, std::option
         }
         return;
     }
-
-    if (copy.dpi() == m_scale.dpi()) {
-        // Pixel for pixel. The copy's size is rounded up from the picture's,
-        // and the place's from its edges: the copy's last row or column may
-        // fall outside.
+    case ImageDrawing::Fit::PixelForPixel: {
+        // The copy's size is rounded up from the picture's, and the place's
+        // from its edges: the copy's last row or column may fall outside.
         const int width = std::min(place.width, size.width);
         const int height = std::min(place.height, size.height);
         Selection selected(source.get(), cache.bitmap.get());
@@ -189,19 +170,22 @@ void Win32Painter::drawImage(const Image& image, const Rect& target, std::option
             BitBlt(m_dc, place.left, place.top, width, height, source.get(), 0, 0, SRCCOPY);
         return;
     }
-
-    // The scale left over, smoothed once for this size; the transparent
-    // colour becomes transparency, blended, so no fringe of it shows.
-    const HBITMAP smooth = cache.resampled(copy, place.size(), transparent);
-    if (!smooth)
+    case ImageDrawing::Fit::Smoothed: {
+        // Smoothed once for this size; the transparent colour becomes
+        // transparency, blended, so no fringe of it shows.
+        const HBITMAP smooth = cache.resampled(copy, place.size(), transparent);
+        if (!smooth)
+            return;
+        Selection selected(source.get(), smooth);
+        if (transparent) {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            AlphaBlend(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, place.width,
+                       place.height, blend);
+        } else {
+            BitBlt(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, SRCCOPY);
+        }
         return;
-    Selection selected(source.get(), smooth);
-    if (transparent) {
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        AlphaBlend(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, place.width,
-                   place.height, blend);
-    } else {
-        BitBlt(m_dc, place.left, place.top, place.width, place.height, source.get(), 0, 0, SRCCOPY);
+    }
     }
 }
 

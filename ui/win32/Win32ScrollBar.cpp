@@ -37,9 +37,9 @@ void Win32ScrollBar::scaleChanged()
 
 void Win32ScrollBar::place()
 {
-    const Scale& scale = m_window.scale();
-    const Rect area = scale.toDevice(m_area);
-    const int width = systemMetric(SM_CXVSCROLL, scale.dpi());
+    const WindowMapping& mapping = m_window.mapping();
+    const Rect area = mapping.toWindow(m_area);
+    const int width = systemMetric(SM_CXVSCROLL, mapping.density().dpi());
     const Rect place{area.left + area.width - width, area.top, width, area.height};
     if (place == m_place)
         return;

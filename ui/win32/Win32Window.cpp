@@ -33,8 +33,8 @@ Win32Window::Win32Window(WindowClient& client, Size size)
                     moduleInstance(), this);
     // Its monitor's density is known once it exists: a popup has no frame,
     // so its window is its client area, scaled.
-    m_scale = Scale(dpiOfWindow(handle()));
-    if (!m_scale.isIdentity()) {
+    m_mapping = WindowMapping(platform::scaling(), Scale(dpiOfWindow(handle())));
+    if (!m_mapping.density().isIdentity()) {
         const Size scaled = sizeOnScreen();
         SetWindowPos(handle(), nullptr, 0, 0, scaled.width, scaled.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -67,8 +67,7 @@ void Win32Window::move(Point position)
 
 Size Win32Window::textExtent(const Font& font, std::string_view text) const
 {
-    const Size device = win32::textExtent(font, text, m_scale);
-    return {m_scale.lengthToLogical(device.width), m_scale.lengthToLogical(device.height)};
+    return m_mapping.extentFromDevice(win32::textExtent(font, text, m_mapping.density()));
 }
 
 void Win32Window::setTitle(const std::string& title)
@@ -117,7 +116,7 @@ void Win32Window::exitModalLoop()
 
 void Win32Window::invalidate(const Rect& area)
 {
-    const RECT rect = toRect(m_scale.toDevice(area));
+    const RECT rect = toRect(m_mapping.toWindow(area));
     InvalidateRect(handle(), &rect, FALSE);
 }
 
@@ -225,13 +224,14 @@ void Win32Window::onPrintClient(HDC dc)
 
 void Win32Window::paintClient(HDC dc, const Rect& area)
 {
-    Win32Painter painter(dc, area, m_scale);
-    m_client.paint(painter, m_scale.toLogical(area));
+    Win32Painter painter(dc, area, m_mapping.paintScale());
+    m_client.paint(painter, m_mapping.fromWindow(area));
 }
 
 Point Win32Window::logicalPosition(LPARAM position) const
 {
-    return m_scale.toLogical(mousePosition(position));
+    const Point device = mousePosition(position);
+    return m_mapping.pointerFromWindow(device.x, device.y);
 }
 
 void Win32Window::onButtonDown(UINT message, WPARAM keys, LPARAM position)
@@ -258,7 +258,7 @@ void Win32Window::onMouseWheel(WPARAM wParam, LPARAM screenPosition)
     POINT point{GET_X_LPARAM(screenPosition), GET_Y_LPARAM(screenPosition)};
     ScreenToClient(handle(), &point);
     m_client.wheel(GET_WHEEL_DELTA_WPARAM(wParam), mouseShiftState(GET_KEYSTATE_WPARAM(wParam)),
-                   m_scale.toLogical(Point{point.x, point.y}));
+                   m_mapping.pointerFromWindow(point.x, point.y));
 }
 
 bool Win32Window::onKeyDown(WPARAM virtualKey)
@@ -288,7 +288,7 @@ void Win32Window::onDpiChanged(int dpi, const RECT& suggested)
 {
     if (dpi <= 0)
         return;
-    m_scale = Scale(dpi);
+    m_mapping = WindowMapping(platform::scaling(), Scale(dpi));
     // The system's place, and the size the scale gives: the two agree where
     // the system asked for the size (WM_GETDPISCALEDSIZE), and where it did
     // not, a size of its own could cut the last row of pixels or leave one
@@ -306,7 +306,7 @@ bool Win32Window::onGetDpiScaledSize(int dpi, SIZE& size) const
 {
     if (dpi <= 0)
         return false;
-    const Size scaled = Scale(dpi).toDevice(m_size);
+    const Size scaled = WindowMapping(platform::scaling(), Scale(dpi)).toWindow(m_size);
     size = {scaled.width, scaled.height};
     return true;
 }

@@ -22,9 +22,10 @@ class Win32ScrollBar;
 // keys. Its paints go through an off-screen buffer to the layer's painter.
 // The only child windows are the scroll bar controls it makes.
 //
-// The window scales itself: it is the client size times its monitor's dots
-// per inch over 96 in device pixels, painted at that scale, and input comes
-// back from device to logical pixels. Moved to a monitor of another density
+// The window system counts device pixels, so the layer scales (the window's
+// WindowMapping): the window is the client size times its monitor's dots per
+// inch over 96, painted at that scale, and input comes back from device to
+// logical pixels. Moved to a monitor of another density
 // (WM_DPICHANGED), it takes the size for that one at the place the system
 // suggests, and measures and paints anew.
 class Win32Window : public WindowDriver {
@@ -33,14 +34,14 @@ public:
     ~Win32Window() override;
 
     HWND handle() const { return m_window.get(); }
-    const Scale& scale() const { return m_scale; }
+    const WindowMapping& mapping() const { return m_mapping; }
     // The scroll bar controls on the window, first made first.
     const std::vector<Win32ScrollBar*>& scrollBars() const { return m_scrollBars; }
 
     // The window on the screen and in the task bar's eyes.
     void setTitle(const std::string& title) override;
     void move(Point position) override;
-    Size sizeOnScreen() const override { return m_scale.toDevice(m_size); }
+    Size sizeOnScreen() const override { return m_mapping.toWindow(m_size); }
     Size textExtent(const Font& font, std::string_view text) const override;
     void setVisible(bool visible) override;
     void invalidate(const Rect& area) override;
@@ -83,7 +84,7 @@ private:
 
     WindowClient& m_client;
     Size m_size;
-    Scale m_scale;
+    WindowMapping m_mapping;
     Window m_window;
     std::vector<Win32ScrollBar*> m_scrollBars;
     std::optional<TaskWindowsDisabled> m_otherWindowsDisabled;

@@ -3,15 +3,20 @@
 // icon, the version and the manifest.
 
 #include "TamselResources.h"
+#include "Win32TestSupport.h"
+#include "support/TamselPlaces.h"
 
+#include "mountlist/MountList.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Picture.h"
+#include "ui/win32/Win32Painter.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,11 +70,60 @@ TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
 TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
 {
     ui::Application app;
-    EXPECT_EQ(loadBundledFonts(), "Liberation Sans");
+    const BundledFonts fonts = loadBundledFonts();
+    EXPECT_EQ(fonts.family, "Liberation Sans");
+    EXPECT_EQ(fonts.smallFamily, "Tamsel Sans");
     // Each face, the program's registration aside.
-    for (const ui::FontResource face : StandInFaces)
-        EXPECT_EQ(ui::addFontResource(face), std::optional<std::string>("Liberation Sans")) << face.name;
+    const BundledFonts expected;
+    for (const StandInFace& face : StandInFaces)
+        EXPECT_EQ(ui::addFontResource(face.file), std::optional<std::string>(expected.*face.family)) << face.file.name;
     EXPECT_EQ(ui::addFontResource({"fonts/none.ttf"}), std::nullopt);
+}
+
+// Every text the table shows, drawn in the table's font (the design's face at
+// its 12-pixel characters, with the bundled stand-in) as the layer draws it in
+// a cell, from 2 pixels in, at each density: its last pixel of ink lies
+// before the cell's edge, where the cell's clip would cut it. At 96 the
+// system's raster face draws it, at 144 and 192 the stand-in.
+TEST(Tamsel2Resources, TableTextsStandWholeInTheirCells)
+{
+    ui::Application app;
+    const BundledFonts fonts = loadBundledFonts();
+    const ui::Font table{DesignFontFamily, 12, ui::FontWeight::Regular, fonts.standInFor(12)};
+    const struct {
+        std::string_view text;
+        int column;
+    } texts[] = {
+        {"   Mounted", 0},
+        {mountlist::MountedYes, 0},
+        {mountlist::MountedNo, 0},
+        {"  Track Name", 1},
+        {mountlist::RequiredFileText, 1},
+        {mountlist::CantReadTrackNameText, 1},
+        {"  Pod Name", 2},
+    };
+    for (const int dpi : {96, 144, 192}) {
+        const ui::Scale scale(dpi);
+        for (const auto& [text, column] : texts) {
+            SCOPED_TRACE(std::to_string(dpi) + " \"" + std::string(text) + "\"");
+            uitest::Canvas canvas(scale.toDevice(400), scale.toDevice(20), {255, 255, 255});
+            {
+                ui::win32::Win32Painter painter(canvas.dc(), {0, 0, scale.toDevice(400), scale.toDevice(20)}, scale);
+                painter.drawText({2, 0, 398, 15}, text, table, {0, 0, 0});
+            }
+            const uitest::Pixels pixels = canvas.pixels();
+            int inkEnd = 0;
+            for (int y = 0; y < pixels.height; ++y) {
+                for (int x = 0; x < pixels.width; ++x) {
+                    if (pixels.at(x, y) != ui::Colour{255, 255, 255})
+                        inkEnd = std::max(inkEnd, x + 1);
+                }
+            }
+            EXPECT_GT(inkEnd, 0);
+            // The cell's last device pixel that no rounding gives to the line.
+            EXPECT_LE(inkEnd, tamselplaces::ColumnWidths[column] * dpi / 96);
+        }
+    }
 }
 
 TEST(Tamsel2Resources, ProgramHasItsIconVersionAndManifest)

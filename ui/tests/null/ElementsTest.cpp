@@ -268,6 +268,31 @@ TEST_F(ElementsTest, TheTablesColoursLinesAndEdge)
         }
     }
 
+    // On a denser screen the painter puts the same texts on the device: the
+    // box from 2 logical pixels in, cut at the cell's device edges, which
+    // the lines beside it start at, in the font at the device's height.
+    for (const int dpi : {144, 192}) {
+        SCOPED_TRACE(dpi);
+        const ui::Scale scale(dpi);
+        ui::null::window(form).scale = scale;
+        const auto scaled = ui::null::window(form).paint();
+        const ui::Rect cell = scale.toDevice(ui::Rect{8 + 2 + 58, 33 + 2 + 2 * 16, 207, 15});
+        bool seen = false;
+        for (const Drawing& text : drawingsOf(scaled.drawings(), Drawing::Kind::Text)) {
+            if (text.text != "r2c1")
+                continue;
+            seen = true;
+            EXPECT_EQ(text.clip, cell);
+            EXPECT_EQ(text.area.left, scale.toDevice(8 + 2 + 58 + 2));
+            EXPECT_EQ(text.area.top, scale.toDevice(33 + 2 + 2 * 16 + 2));
+            EXPECT_EQ(text.font.pixelHeight, scale.toDevice(12));
+            EXPECT_EQ(scaled.colourAt({cell.left + cell.width, cell.top + 1}), Grey); // the line right of it
+            EXPECT_EQ(scaled.colourAt({cell.left + cell.width - 1, cell.top + 1}), Silver);
+        }
+        EXPECT_TRUE(seen);
+    }
+    ui::null::window(form).scale = ui::Scale();
+
     // With no data rows, the header row is drawn as data.
     table.grid.setRowCount(1);
     const auto empty = ui::null::window(form).paint();
