@@ -147,7 +147,7 @@ void TestQtScale::pointerOnTheDevicePixelsOfALogicalOne()
     auto& picture = form.add<ui::Picture>();
     picture.setGeometry({0, 0, 100, 60});
     std::vector<ui::Point> seen;
-    picture.setOnMouseMove([&](ui::Picture&, ui::ShiftState, int x, int y) { seen.push_back({x, y}); });
+    picture.mouseMoved().add([&](ui::Picture&, ui::ShiftState, ui::Point at) { seen.push_back(at); });
     form.show();
     const double ratio = screenRatio();
     const ui::Scale scale(static_cast<int>(96 * ratio));
