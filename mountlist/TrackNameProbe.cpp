@@ -9,7 +9,7 @@ namespace mountlist {
 
 namespace {
 
-constexpr unsigned char CR = 13;
+constexpr unsigned char CarriageReturn = 13;
 constexpr std::size_t SkipScanBytes = 60;
 constexpr std::size_t NameScanBytes = 30;
 constexpr std::size_t MaxTrackNameLength = 20;
@@ -24,7 +24,7 @@ std::string scanTrackName(const std::array<unsigned char, ProbeTextBytes>& text)
     std::size_t i = 0;
     int carriageReturns = 0;
     while (i < SkipScanBytes) {
-        if (text[i++] == CR && ++carriageReturns == 2)
+        if (text[i++] == CarriageReturn && ++carriageReturns == 2)
             break;
     }
     ++i;
@@ -32,7 +32,7 @@ std::string scanTrackName(const std::array<unsigned char, ProbeTextBytes>& text)
     std::string name = " ";
     for (std::size_t taken = 0; taken < NameScanBytes; ++taken) {
         unsigned char c = text[i++];
-        if (c == CR)
+        if (c == CarriageReturn)
             break;
         if (c == 0)
             continue;

@@ -256,8 +256,6 @@ bool isMainWindow(const WindowEvent& event)
     return !event.messageBox && event.size == QLatin1String("394x318");
 }
 
-} // namespace
-
 class TestTamsel2 : public QObject {
     Q_OBJECT
 
@@ -272,6 +270,8 @@ private:
     // How the program's windows look when it is started without arguments.
     WindowEvent m_plainLook;
 };
+
+} // namespace
 
 // The look without arguments, from a run in a folder without pod.ini: its
 // message box, left to right, in a style other than Fusion, so that an

@@ -10,16 +10,17 @@
 
 namespace reliability {
 
+// Outside the anonymous namespace: ChildProcess::Platform holds them.
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
 namespace {
 
 // The exit code TerminateProcess gives the child; the saving child never
 // ends with it by itself.
 constexpr UINT KilledCode = 9;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
 
 // The folder of this test program, where its child programs lie too.
 std::filesystem::path ownFolder()

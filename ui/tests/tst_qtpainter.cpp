@@ -105,7 +105,7 @@ void TestQtPainter::labels()
     Scene scene;
     auto& label = scene.form.add<ui::Label>();
     label.setGeometry({8, 13, 10, 24});
-    label.setFont({"DejaVu Sans", 19, ui::FontWeight::Bold});
+    label.setFont({"DejaVu Sans", 19, ui::FontWeight::Bold, {}});
     label.setColour({0, 255, 255});
     label.setText("HHHH o");
     // Measured in the font it paints with.

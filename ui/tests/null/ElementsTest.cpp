@@ -119,7 +119,7 @@ TEST_F(ElementsTest, PaintingStartsAtTheTopmostElementThatCoversTheArea)
 
 TEST_F(ElementsTest, ALabelSizesItselfToItsText)
 {
-    const ui::Font font{"Liberation Sans", 19, ui::FontWeight::Regular};
+    const ui::Font font{"Liberation Sans", 19, ui::FontWeight::Regular, {}};
     const struct {
         const char* name;
         ui::Label::Alignment alignment;
@@ -165,7 +165,7 @@ TEST_F(ElementsTest, ALabelSizesItselfToItsText)
 TEST_F(ElementsTest, ALabelIsMeasuredAtItsWindowsScale)
 {
     auto& label = form.add<ui::Label>();
-    label.setFont({"Liberation Sans", 19, ui::FontWeight::Regular});
+    label.setFont({"Liberation Sans", 19, ui::FontWeight::Regular, {}});
     label.setAlignment(ui::Label::Alignment::Right);
     label.setGeometry({227, 13, 10, 24});
     label.setText("1234");
@@ -186,7 +186,7 @@ TEST_F(ElementsTest, ALabelPaintsItsTextAlone)
 {
     auto& label = form.add<ui::Label>();
     label.setGeometry({8, 13, 180, 24});
-    label.setFont({"Liberation Sans", 19, ui::FontWeight::Bold});
+    label.setFont({"Liberation Sans", 19, ui::FontWeight::Bold, {}});
     label.setColour({0, 255, 255});
     label.setText("POD Files Mounted...");
     const auto all = ui::null::window(form).paint({label.geometry()}).drawings();
@@ -214,7 +214,7 @@ struct Table {
         grid.setColumnWidths({57, 207, 98, 64});
         grid.setRowHeight(15);
         grid.setInnerSize({365, 176});
-        grid.setFont({"Liberation Sans", 12, ui::FontWeight::Regular});
+        grid.setFont({"Liberation Sans", 12, ui::FontWeight::Regular, {}});
         grid.setColours({Teal, Black, Silver, Grey});
         grid.setRowCount(rowCount);
         grid.setCellProvider([this](int row, int column) {

@@ -31,7 +31,7 @@ constexpr ui::Colour White{255, 255, 255};
 constexpr ui::Colour Grey{128, 128, 128};
 constexpr ui::Colour Aqua{0, 255, 255};
 
-const ui::Font Sans{"Arial", 19, ui::FontWeight::Regular};
+const ui::Font Sans{"Arial", 19, ui::FontWeight::Regular, {}};
 
 // 4 x 4: a white frame around red, green, blue and red pixels; the bottom-left
 // pixel, the key colour, is white.
@@ -182,12 +182,12 @@ TEST(Win32Platform, TextExtentInTheFont)
 {
     for (const int pixels : {12, 19, 30}) {
         SCOPED_TRACE(pixels);
-        const ui::Size extent = extentAt96({"Arial", pixels, ui::FontWeight::Regular}, "POD Files");
+        const ui::Size extent = extentAt96({"Arial", pixels, ui::FontWeight::Regular, {}}, "POD Files");
         EXPECT_GE(extent.height, pixels);
         EXPECT_LE(extent.height, pixels * 3 / 2);
     }
     const int regular = extentAt96(Sans, "POD Files Mounted...").width;
-    EXPECT_GT(extentAt96({"Arial", 19, ui::FontWeight::Bold}, "POD Files Mounted...").width, regular);
+    EXPECT_GT(extentAt96({"Arial", 19, ui::FontWeight::Bold, {}}, "POD Files Mounted...").width, regular);
     EXPECT_GT(extentAt96(Sans, "1234").width, 3 * extentAt96(Sans, "1").width);
     EXPECT_EQ(extentAt96(Sans, "").width, 0);
 
