@@ -10,7 +10,8 @@
 
 namespace reliability {
 
-// Outside the anonymous namespace: ChildProcess::Platform holds them.
+// Outside the anonymous namespace: ChildProcess::Platform, a class with
+// linkage, holds them.
 struct HandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
 };
