@@ -188,6 +188,8 @@ std::string_view resourceBytes(std::string_view name);
 // Makes a font file's faces available to painting and measuring; the family
 // name, or nothing when it cannot be registered.
 std::optional<std::string> addFont(std::string_view fontFile);
+// Whether the system has a face of the family itself, beside the program's.
+bool hasFontFamily(std::string_view family);
 // The program's name as the platform gives it, in the layer's character set,
 // for an error box shown while no Application exists.
 std::string programName();

@@ -55,4 +55,9 @@ std::optional<std::string> addFontResource(FontResource font)
     return platform::addFont(bytes);
 }
 
+bool systemHasFontFamily(std::string_view family)
+{
+    return platform::hasFontFamily(family);
+}
+
 } // namespace ui

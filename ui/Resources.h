@@ -43,4 +43,7 @@ struct FontResource {
 // Application to exist.
 std::optional<std::string> addFontResource(FontResource font);
 
+// Whether the system itself has a face of the family.
+bool systemHasFontFamily(std::string_view family);
+
 } // namespace ui

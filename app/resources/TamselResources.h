@@ -23,9 +23,9 @@ inline constexpr ui::PictureResource ReturnButton{"pictures/return_button.bmp"};
 inline constexpr const char* DesignFontFamily = "MS Sans Serif";
 
 // The stand-ins for the design's face (ui::Font::standIn): drawn wherever
-// the system has neither "MS Sans Serif" nor its successor (Linux, a Wine
-// without Windows' fonts, or one whose raster face has no size for the
-// character height). MS Sans Serif is drawn anew for each size, and its
+// the design's face has no size for the character height (the labels' 19
+// pixels) and the system has no successor to it, or where the design's face
+// itself could not be registered. MS Sans Serif is drawn anew for each size, and its
 // small sizes are narrower for their height than its large ones: the labels'
 // sizes take Liberation Sans's widths, the table's a face fitted to the
 // 8 point size's widths (art/fit_standin_font.py), so that every text takes
@@ -50,6 +50,17 @@ inline constexpr StandInFace StandInFaces[] = {
     {{"fonts/TamselSans-Regular.ttf"}, &BundledFonts::smallFamily},
 };
 
+// The design's face itself, Wine's "MS Sans Serif", for a system that lacks
+// it (Linux, a Wine prefix without Windows' fonts): its raster sizes draw the
+// table's 12-pixel characters in the design's own solid pixels. One file for
+// each font engine, with the same faces: Windows takes the raster font file,
+// Qt's FreeType the TrueType file that holds the same bitmaps; each backend
+// registers the first it can draw.
+inline constexpr ui::FontResource DesignFaceFiles[] = {
+    {"fonts/sserife.fon"},
+    {"fonts/ms_sans_serif.ttf"},
+};
+
 // Registers the bundled faces and returns their families; where a face
 // cannot be registered, the system substitutes another for the name. Needs
 // the Application to exist. Safe to call more than once: the faces are
@@ -57,6 +68,12 @@ inline constexpr StandInFace StandInFaces[] = {
 inline BundledFonts loadBundledFonts()
 {
     static const BundledFonts fonts = [] {
+        if (!ui::systemHasFontFamily(DesignFontFamily)) {
+            for (const ui::FontResource& file : DesignFaceFiles) {
+                if (ui::addFontResource(file))
+                    break;
+            }
+        }
         BundledFonts result;
         for (const StandInFace& face : StandInFaces) {
             if (const std::optional<std::string> registered = ui::addFontResource(face.file))

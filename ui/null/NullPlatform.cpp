@@ -320,6 +320,11 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
     return "Null Sans";
 }
 
+bool platform::hasFontFamily(std::string_view)
+{
+    return false;
+}
+
 std::string platform::programName()
 {
     return "null";

@@ -11,6 +11,7 @@
 #include <QResource>
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -113,6 +114,12 @@ std::string_view platform::resourceBytes(std::string_view name)
 
 std::optional<std::string> platform::addFont(std::string_view fontFile)
 {
+    // Qt draws the faces of TrueType and OpenType files; it registers a
+    // Windows font file (.fon) too, but draws its characters as boxes.
+    static constexpr std::string_view SfntTags[] = {std::string_view("\0\1\0\0", 4), "OTTO", "true", "ttcf"};
+    if (std::none_of(std::begin(SfntTags), std::end(SfntTags),
+                     [&](std::string_view tag) { return fontFile.substr(0, 4) == tag; }))
+        return std::nullopt;
     const int id = QFontDatabase::addApplicationFontFromData(
         QByteArray(fontFile.data(), static_cast<qsizetype>(fontFile.size())));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
@@ -121,6 +128,11 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
     // A family name is ASCII in every font the program carries; the layer's
     // character set holds it unchanged.
     return families.first().toStdString();
+}
+
+bool platform::hasFontFamily(std::string_view family)
+{
+    return QFontDatabase::hasFamily(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
 }
 
 TaskBarEntry platform::taskBarEntry()

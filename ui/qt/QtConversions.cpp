@@ -2,6 +2,13 @@
 
 #include "ui/Platform.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include <map>
+#include <string>
+#include <utility>
+
 namespace ui::qt {
 
 QString decoded(std::string_view bytes)
@@ -10,11 +17,37 @@ QString decoded(std::string_view bytes)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool drawnByRasterFace(const Font& font)
+{
+    // Asked for every font a window measures or paints, and the answer never
+    // changes once the program's faces are registered.
+    static std::map<std::pair<std::string, int>, bool> known;
+    const auto key = std::make_pair(font.family, font.pixelHeight);
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
+    const QString family = decoded(font.family);
+    bool raster = false;
+    if (QFontDatabase::hasFamily(family) && !QFontDatabase::isScalable(family)) {
+        QFont probe(family);
+        probe.setPixelSize(font.pixelHeight);
+        // A raster size's cell is its character height with the accents'
+        // room above: the 8 point size of 13 pixels draws 12-pixel
+        // characters, as Windows' font mapper takes it for them.
+        const int cell = QFontInfo(probe).pixelSize();
+        raster = QFontInfo(probe).family().compare(family, Qt::CaseInsensitive) == 0
+            && (cell == font.pixelHeight || cell == font.pixelHeight + 1);
+    }
+    return known.emplace(key, raster).first->second;
+}
+
 QFont toQt(const Font& font)
 {
-    QFont result(decoded(font.standIn.empty() ? font.family : font.standIn));
+    const bool raster = drawnByRasterFace(font);
+    QFont result(decoded(raster || font.standIn.empty() ? font.family : font.standIn));
     result.setPixelSize(font.pixelHeight);
     result.setBold(font.weight == FontWeight::Bold);
+    if (raster)
+        result.setStyleStrategy(QFont::NoFontMerging);
     return result;
 }
 

@@ -22,6 +22,11 @@ inline QPoint toQt(Point p) { return {p.x, p.y}; }
 inline QSize toQt(Size s) { return {s.width, s.height}; }
 inline QRect toQt(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
 inline QColor toQt(Colour c) { return {c.red, c.green, c.blue}; }
+// Whether the family's own raster face has a size for the character height:
+// then it draws the font, on every density, one pixel of the face a logical
+// pixel (QtPainter), as the design's face stands on the screen it was drawn
+// for; else the stand-in does.
+bool drawnByRasterFace(const Font& font);
 QFont toQt(const Font& font);
 
 inline Point fromQt(QPoint p) { return {p.x(), p.y()}; }

@@ -8,6 +8,8 @@
 #include <QPaintDevice>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace ui::qt {
 namespace {
 
@@ -103,9 +105,31 @@ const QFont& QtPainter::qtFont(const Font& font)
 
 void QtPainter::drawText(const Rect& box, std::string_view text, const Font& font, Colour colour)
 {
-    m_painter.setPen(toQt(colour));
-    m_painter.setFont(qtFont(font));
-    m_painter.drawText(toQt(box), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, decoded(text));
+    const QFont& qFont = qtFont(font);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    if (m_painter.device()->devicePixelRatio() == 1 || !drawnByRasterFace(font)) {
+        m_painter.setPen(toQt(colour));
+        m_painter.setFont(qFont);
+        m_painter.drawText(toQt(box), flags, decoded(text));
+        return;
+    }
+    // A raster face has no size for a denser device: its pixels at the
+    // design's size, each drawn over the device pixels of its logical pixel,
+    // keep every stroke whole and solid, as Windows enlarges a raster face.
+    QImage ink(std::max(box.width, 0), std::max(box.height, 0), QImage::Format_ARGB32_Premultiplied);
+    if (ink.isNull())
+        return;
+    ink.fill(Qt::transparent);
+    {
+        QPainter onInk(&ink);
+        onInk.setPen(toQt(colour));
+        onInk.setFont(qFont);
+        onInk.drawText(QRect(0, 0, box.width, box.height), flags, decoded(text));
+    }
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(toQt(box), ink);
+    m_painter.restore();
 }
 
 void QtPainter::drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent)

@@ -265,6 +265,12 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
     return win32::registerFont(fontFile);
 }
 
+bool platform::hasFontFamily(std::string_view family)
+{
+    const win32::SystemFaces& faces = win32::systemFaces(family);
+    return !faces.rasterHeights.empty() || faces.outline;
+}
+
 std::string platform::programName()
 {
     return win32::moduleName();

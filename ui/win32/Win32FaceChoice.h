@@ -24,9 +24,13 @@ struct SystemFaces {
 enum class FaceKind {
     Raster,    // the family's raster face: it has a size for the height
     Successor, // its scalable successor, where it has no such size
-    Outline,   // its own outline face, where there is no successor
-    StandIn,   // the program's stand-in, where the system has neither
-    Named,     // the family as named, for the system to substitute: no stand-in
+    // Where there is no successor either, the raster size for the design's
+    // height (at 96 dots to the inch), each of its pixels drawn over the
+    // device pixels of one logical pixel.
+    ScaledRaster,
+    Outline, // its own outline face, where there is neither
+    StandIn, // the program's stand-in, where the system has none of these
+    Named,   // the family as named, for the system to substitute: no stand-in
 };
 
 // The scalable face that took a raster family's place in later Windows:
@@ -39,6 +43,12 @@ std::string_view successorOf(std::string_view family);
 // whole points, so one pixel short is the rounding of a point size ("MS Sans
 // Serif" asked for at 12 pixels, 9 points, is drawn in its 8-point size of
 // 11). A smaller size would shrink the design, and none larger is taken.
-FaceKind chooseFace(int characterHeight, const SystemFaces& system, bool hasStandIn);
+// designHeight is the character height at 96 dots to the inch, which a
+// raster size enlarged serves.
+FaceKind chooseFace(int characterHeight, int designHeight, const SystemFaces& system, bool hasStandIn);
+
+// Whether the family has a raster size for the character height, by the
+// rule above.
+bool hasRasterSizeFor(int characterHeight, const SystemFaces& system);
 
 } // namespace ui::win32

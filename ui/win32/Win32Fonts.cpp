@@ -31,12 +31,12 @@ LOGFONTW describe(std::string_view family, int characterHeight, FontWeight weigh
     return description;
 }
 
-FontObject makeFont(const Font& font, int characterHeight)
+FontObject makeFont(const Font& font, FaceKind kind, int characterHeight)
 {
-    const FaceKind kind = chooseFace(characterHeight, systemFaces(font.family), !font.standIn.empty());
     LOGFONTW description;
     switch (kind) {
     case FaceKind::Raster:
+    case FaceKind::ScaledRaster:
         description = describe(font.family, characterHeight, font.weight);
         // The raster face, also where an outline face has the same name.
         description.lfOutPrecision = OUT_RASTER_PRECIS;
@@ -111,11 +111,47 @@ private:
     HANDLE m_handle;
 };
 
+// What the system was asked of each family, and the fonts made from the
+// answers: both are asked anew once the program registers a face, which may
+// change the answers.
+std::map<std::string, SystemFaces, std::less<>>& askedFaces()
+{
+    static std::map<std::string, SystemFaces, std::less<>> asked;
+    return asked;
+}
+
+struct MadeFont {
+    Font font; // the layer's, its height logical
+    int height; // the device's character height
+    FaceKind kind;
+    FontObject object;
+};
+
+// A program has a handful of fonts at a density or two; a list is all the
+// lookup needs.
+std::vector<MadeFont>& madeFonts()
+{
+    static std::vector<MadeFont> fonts;
+    return fonts;
+}
+
+const MadeFont& madeFontOf(const Font& font, const Scale& scale)
+{
+    const int height = scale.toDevice(font.pixelHeight);
+    for (const MadeFont& made : madeFonts()) {
+        if (made.height == height && made.font == font)
+            return made;
+    }
+    const FaceKind kind = chooseFace(height, font.pixelHeight, systemFaces(font.family), !font.standIn.empty());
+    const int drawnHeight = kind == FaceKind::ScaledRaster ? font.pixelHeight : height;
+    return madeFonts().emplace_back(MadeFont{font, height, kind, makeFont(font, kind, drawnHeight)});
+}
+
 } // namespace
 
 const SystemFaces& systemFaces(std::string_view family)
 {
-    static std::map<std::string, SystemFaces, std::less<>> asked;
+    auto& asked = askedFaces();
     if (const auto found = asked.find(family); found != asked.end())
         return found->second;
     return asked.emplace(std::string(family), askSystem(family)).first->second;
@@ -123,16 +159,12 @@ const SystemFaces& systemFaces(std::string_view family)
 
 HFONT fontOf(const Font& font, const Scale& scale)
 {
-    // A program has a handful of fonts at a density or two; a list is all the
-    // lookup needs.
-    static std::vector<std::tuple<Font, int, FontObject>> fonts;
-    const int height = scale.toDevice(font.pixelHeight);
-    for (const auto& [known, knownHeight, object] : fonts) {
-        if (knownHeight == height && known == font)
-            return object.get();
-    }
-    fonts.emplace_back(font, height, makeFont(font, height));
-    return std::get<FontObject>(fonts.back()).get();
+    return madeFontOf(font, scale).object.get();
+}
+
+bool enlargedOn(const Font& font, const Scale& scale)
+{
+    return madeFontOf(font, scale).kind == FaceKind::ScaledRaster;
 }
 
 Size textExtent(const Font& font, std::string_view text, const Scale& scale)
@@ -144,6 +176,8 @@ Size textExtent(const Font& font, std::string_view text, const Scale& scale)
     GetTextExtentPoint32W(measure.get(), wideText.c_str(), static_cast<int>(wideText.size()), &extent);
     TEXTMETRICW metrics{};
     GetTextMetricsW(measure.get(), &metrics);
+    if (enlargedOn(font, scale))
+        return {scale.toDevice(static_cast<int>(extent.cx)), scale.toDevice(static_cast<int>(metrics.tmHeight))};
     return {extent.cx, metrics.tmHeight};
 }
 
@@ -153,6 +187,14 @@ std::optional<std::string> registerFont(std::string_view fontFile)
     const std::optional<std::string> family = fontFamilyName(fontFile);
     if (!family)
         return std::nullopt;
+    // A raster font draws the characters of one code page: the system's
+    // texts in another would come out as the wrong letters.
+    if (const std::optional<int> charset = rasterFontCharset(fontFile)) {
+        CHARSETINFO system{};
+        if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(GetACP())), &system, TCI_SRCCODEPAGE)
+            || static_cast<int>(system.ciCharset) != *charset)
+            return std::nullopt;
+    }
     DWORD faces = 0;
     // The system copies the bytes; it never writes them.
     HANDLE handle = AddFontMemResourceEx(const_cast<char*>(fontFile.data()), static_cast<DWORD>(fontFile.size()),
@@ -160,6 +202,10 @@ std::optional<std::string> registerFont(std::string_view fontFile)
     if (!handle)
         return std::nullopt;
     registered.push_back(std::make_unique<RegisteredFont>(handle));
+    // The system's answers may now name the new face: asked again at the
+    // next use. Fonts are registered before any window paints.
+    askedFaces().clear();
+    madeFonts().clear();
     return family;
 }
 

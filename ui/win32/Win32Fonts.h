@@ -18,7 +18,16 @@ namespace ui::win32 {
 // negative lfHeight), in the face that chooseFace() takes for it from what the
 // system has of the family (systemFaces()), smoothed in grey where it is an
 // outline face.
+//
+// Where the face is a raster size enlarged (FaceKind::ScaledRaster), the
+// GDI font is that size, at the design's height: its text is drawn at 96
+// and each pixel put over the device pixels of its logical pixel
+// (enlargedOn()).
 HFONT fontOf(const Font& font, const Scale& scale);
+
+// Whether fontOf() gives the raster size for the design's height, whose
+// pixels the scale enlarges.
+bool enlargedOn(const Font& font, const Scale& scale);
 
 // The width and height a line of text takes in the font on a device of that
 // scale, in device pixels: its advance and the font's line height.

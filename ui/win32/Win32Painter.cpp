@@ -127,12 +127,64 @@ void Win32Painter::drawTextUnscaled(const Rect& place, std::string_view text, co
     const std::wstring wide = decoded(text);
     if (wide.empty())
         return;
-    // The font's height is the device's already.
-    SelectObject(m_dc, fontOf(font, Scale()));
+    // The font's height is the device's; the face is chosen for the
+    // design's height too, which the scale gave it.
+    Font designed = font;
+    designed.pixelHeight = designHeightOf(font.pixelHeight);
+    if (enlargedOn(designed, scale())) {
+        drawEnlargedText(place, wide, designed, colour);
+        return;
+    }
+    SelectObject(m_dc, fontOf(designed, scale()));
     SetTextColor(m_dc, toColorRef(colour));
     const RECT clip = toRect(place);
     ExtTextOutW(m_dc, place.left, place.top, ETO_CLIPPED, &clip, wide.c_str(), static_cast<UINT>(wide.size()),
                 nullptr);
+}
+
+int Win32Painter::designHeightOf(int deviceHeight) const
+{
+    // The scale maps heights one to one, so the logical height whose device
+    // height this is lies beside the device height's length in logical
+    // pixels.
+    const int nearest = scale().lengthToLogical(deviceHeight);
+    for (const int height : {nearest, nearest - 1, nearest + 1}) {
+        if (scale().toDevice(height) == deviceHeight)
+            return height;
+    }
+    return deviceHeight;
+}
+
+void Win32Painter::drawEnlargedText(const Rect& place, const std::wstring& text, const Font& font, Colour colour)
+{
+    // The text at 96 on a background of a key colour that differs from the
+    // text's in every channel: a raster face draws no pixel between the two.
+    const Rect design{0, 0, scale().lengthToLogical(place.width), scale().lengthToLogical(place.height)};
+    MemoryContext ink(m_dc);
+    Bitmap inkBitmap(CreateCompatibleBitmap(m_dc, design.width, design.height));
+    if (!ink.get() || !inkBitmap)
+        return;
+    const COLORREF textColour = toColorRef(colour);
+    const COLORREF key = textColour ^ 0x00FFFFFF;
+    {
+        Selection bitmap(ink.get(), inkBitmap.get());
+        Selection selectedFont(ink.get(), fontOf(font, scale()));
+        const RECT area = toRect(design);
+        SetBkColor(ink.get(), key);
+        ExtTextOutW(ink.get(), 0, 0, ETO_OPAQUE, &area, L"", 0, nullptr);
+        SetBkMode(ink.get(), TRANSPARENT);
+        SetTextColor(ink.get(), textColour);
+        ExtTextOutW(ink.get(), 0, 0, ETO_CLIPPED, &area, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+    // Each pixel over the device pixels of one logical pixel, nearest, cut
+    // at the place's edges as the text is.
+    Selection bitmap(ink.get(), inkBitmap.get());
+    const int state = SaveDC(m_dc);
+    IntersectClipRect(m_dc, place.left, place.top, place.left + place.width, place.top + place.height);
+    const Rect enlarged = scale().toDevice(design);
+    TransparentBlt(m_dc, place.left, place.top, enlarged.width, enlarged.height, ink.get(), 0, 0, design.width,
+                   design.height, key);
+    RestoreDC(m_dc, state);
 }
 
 void Win32Painter::drawImageUnscaled(const ImageDrawing& drawing, const Rect& place,

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace ui::win32 {
@@ -37,6 +38,12 @@ protected:
                            std::optional<Colour> transparent) override;
 
 private:
+    // The design's character height of a font the scale made this device
+    // height.
+    int designHeightOf(int deviceHeight) const;
+    // Text in a raster size at the design's height, enlarged to the device.
+    void drawEnlargedText(const Rect& place, const std::wstring& text, const Font& font, Colour colour);
+
     HDC m_dc;
     int m_initial;
     // The context's states that saveUnscaled() kept.

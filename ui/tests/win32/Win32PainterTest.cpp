@@ -211,8 +211,7 @@ TEST(Win32Platform, TextExtentInTheFont)
 // Serif": its raster sizes (character heights 11, 13, 16, 19, 24 and 32 in
 // the 8- to 24-point sizes of Windows' sserife.fon; 11, 13 and 16 in Wine's),
 // an outline face of its own name, its successor "Microsoft Sans Serif"
-// (Windows), or nothing (a Wine without fonts-wine, where the stand-in
-// draws).
+// (Windows), or nothing (the stand-in draws).
 TEST(Win32Fonts, FaceChoiceFromTheSystemsAnswers)
 {
     using ui::win32::FaceKind;
@@ -222,29 +221,38 @@ TEST(Win32Fonts, FaceChoiceFromTheSystemsAnswers)
     const SystemFaces wineFonts{{11, 13, 16}, false, false};
     const SystemFaces outlineToo{sizes, true, false};
     const SystemFaces bare{};
+    // The character height on the device, and the design's (at 96).
     const struct {
         const char* name;
         int height;
+        int design;
         SystemFaces system;
         bool standIn;
         FaceKind face;
     } cases[] = {
-        {"a label at 96: its own raster size", 19, windows, true, FaceKind::Raster},
-        {"the table at 96: the size one pixel short", 12, windows, true, FaceKind::Raster},
-        {"a label at 144: no raster size, the successor", 29, windows, true, FaceKind::Successor},
-        {"the table at 144", 18, windows, true, FaceKind::Successor},
-        {"the table at 192: a raster size again", 24, windows, true, FaceKind::Raster},
-        {"never a larger raster size", 18, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
-        {"never one two pixels short", 21, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
-        {"Wine's fonts, the table at 96: its 8-point size", 12, wineFonts, true, FaceKind::Raster},
-        {"Wine's fonts, a label at 96: no such size, the stand-in", 19, wineFonts, true, FaceKind::StandIn},
-        {"an outline face of the name, where no successor", 29, outlineToo, true, FaceKind::Outline},
-        {"Wine without them: the stand-in", 19, bare, true, FaceKind::StandIn},
-        {"nothing, no stand-in: the name for the system to substitute", 19, bare, false, FaceKind::Named},
-        {"a raster size serves before the stand-in", 19, SystemFaces{{19}, false, false}, true, FaceKind::Raster},
+        {"a label at 96: its own raster size", 19, 19, windows, true, FaceKind::Raster},
+        {"the table at 96: the size one pixel short", 12, 12, windows, true, FaceKind::Raster},
+        {"a label at 144: no raster size, the successor", 29, 19, windows, true, FaceKind::Successor},
+        {"the table at 144", 18, 12, windows, true, FaceKind::Successor},
+        {"the table at 192: a raster size again", 24, 12, windows, true, FaceKind::Raster},
+        {"never a larger raster size", 18, 12, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
+        {"never one two pixels short", 21, 21, SystemFaces{{19}, false, true}, true, FaceKind::Successor},
+        {"Wine's fonts, the table at 96: its 8-point size", 12, 12, wineFonts, true, FaceKind::Raster},
+        {"Wine's fonts, the table at 144: the 8-point size enlarged", 18, 12, wineFonts, true, FaceKind::ScaledRaster},
+        {"Wine's fonts, the table at 192: the 8-point size enlarged", 24, 12, wineFonts, true, FaceKind::ScaledRaster},
+        {"Wine's fonts, a label at 96: no such size, the stand-in", 19, 19, wineFonts, true, FaceKind::StandIn},
+        {"Wine's fonts, a label at 144: no size at 96 either, the stand-in", 29, 19, wineFonts, true, FaceKind::StandIn},
+        {"an enlarged raster size before an outline face", 18, 12, SystemFaces{{11}, true, false}, true,
+         FaceKind::ScaledRaster},
+        {"an outline face of the name, where neither a successor nor a raster size", 40, 27, outlineToo, true,
+         FaceKind::Outline},
+        {"Wine without them: the stand-in", 19, 19, bare, true, FaceKind::StandIn},
+        {"Wine without them, the table at 192: the stand-in", 24, 12, bare, true, FaceKind::StandIn},
+        {"nothing, no stand-in: the name for the system to substitute", 19, 19, bare, false, FaceKind::Named},
+        {"a raster size serves before the stand-in", 19, 19, SystemFaces{{19}, false, false}, true, FaceKind::Raster},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ui::win32::chooseFace(c.height, c.system, c.standIn), c.face) << c.name;
+        EXPECT_EQ(ui::win32::chooseFace(c.height, c.design, c.system, c.standIn), c.face) << c.name;
     EXPECT_EQ(ui::win32::successorOf("MS Sans Serif"), "Microsoft Sans Serif");
     EXPECT_EQ(ui::win32::successorOf("Arial"), "");
 }
