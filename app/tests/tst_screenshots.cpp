@@ -154,9 +154,10 @@ void TestScreenshots::tableTextsStandWholeInTheirCells_data()
 }
 
 // Every text the table shows, drawn in the table's font as the layer draws it
-// in a cell, from 2 pixels in, on a device of each density: its last pixel
-// of ink lies before the cell's edge, where the cell's clip would cut it
-// ("   Mounted" once read "Mountec").
+// in a cell, from 2 pixels in, on a device of each density: in solid pixels,
+// and its last pixel of ink lies before the cell's right edge and its lowest
+// above the row's bottom, where the cell's clip would cut it ("   Mounted"
+// once read "Mountec"; descenders and underscores once lost their feet).
 void TestScreenshots::tableTextsStandWholeInTheirCells()
 {
     QFETCH(double, ratio);
@@ -175,25 +176,47 @@ void TestScreenshots::tableTextsStandWholeInTheirCells()
         {mountlist::RequiredFileText, 1},
         {mountlist::CantReadTrackNameText, 1},
         {PodTexts::HeaderPodName, 2},
+        // Descenders and an underscore, the row's lowest strokes.
+        {"Wgyj Qp_|", 1},
+        {"track_01.pod", 2},
     };
     for (const auto& [text, column] : texts) {
         const int cellWidth = tamselplaces::ColumnWidths[column];
-        QImage canvas(static_cast<int>(std::ceil(400 * ratio)), static_cast<int>(std::ceil(20 * ratio)),
+        // Drawn from 2 pixels inside a cell at the top, in a box that cuts
+        // nothing, so that ink below the cell's bottom edge would show.
+        QImage canvas(static_cast<int>(std::ceil(400 * ratio)), static_cast<int>(std::ceil(40 * ratio)),
                       QImage::Format_RGB32);
         canvas.setDevicePixelRatio(ratio);
         canvas.fill(Qt::white);
         {
             ui::qt::QtPainter painter(&canvas);
-            painter.drawText({2, 0, 398, 15}, text, table.font(), {0, 0, 0});
+            painter.drawText({2, 2, 398, 38}, text, table.font(), {0, 0, 0});
         }
         int inkEnd = 0;
+        int inkBottom = 0;
+        int fringe = 0;
         for (int y = 0; y < canvas.height(); ++y) {
             for (int x = 0; x < canvas.width(); ++x) {
-                if (canvas.pixel(x, y) != qRgb(255, 255, 255))
+                const QRgb pixel = canvas.pixel(x, y);
+                if (pixel != qRgb(255, 255, 255)) {
                     inkEnd = std::max(inkEnd, x + 1);
+                    inkBottom = std::max(inkBottom, y + 1);
+                    fringe += pixel != qRgb(0, 0, 0);
+                }
             }
         }
         QVERIFY(inkEnd > 0);
+        const QString shown = QString::fromLatin1(text.data(), qsizetype(text.size()));
+        // Solid, as the design's raster face draws: no pixel between the
+        // text's colour and the cell's.
+        QVERIFY2(fringe == 0, qPrintable(QStringLiteral("\"%1\" has %2 grey pixels").arg(shown).arg(fringe)));
+        // The row is 15 pixels high; its line lies below, from where the
+        // layer puts the row's bottom edge (halves up).
+        const int rowEnd = static_cast<int>(std::floor(tamselplaces::RowHeight * ratio + 0.5));
+        QVERIFY2(inkBottom <= rowEnd, qPrintable(QStringLiteral("\"%1\" inks %2 device rows of a row of %3")
+                                                     .arg(shown)
+                                                     .arg(inkBottom)
+                                                     .arg(rowEnd)));
         // The cell's last device pixel that no rounding gives to the line.
         const int cellEnd = static_cast<int>(std::floor(cellWidth * ratio));
         QVERIFY2(inkEnd <= cellEnd, qPrintable(QStringLiteral("\"%1\" inks %2 device pixels of a cell of %3")

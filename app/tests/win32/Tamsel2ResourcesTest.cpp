@@ -73,6 +73,9 @@ TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
     const BundledFonts fonts = loadBundledFonts();
     EXPECT_EQ(fonts.family, "Liberation Sans");
     EXPECT_EQ(fonts.smallFamily, "Tamsel Sans");
+    // The design's own face, carried for a system without it (a prefix as
+    // Wine makes it), is the system's after the load.
+    EXPECT_TRUE(ui::systemHasFontFamily(DesignFontFamily));
     // Each face, the program's registration aside.
     const BundledFonts expected;
     for (const StandInFace& face : StandInFaces)
@@ -83,8 +86,9 @@ TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
 // Every text the table shows, drawn in the table's font (the design's face at
 // its 12-pixel characters, with the bundled stand-in) as the layer draws it in
 // a cell, from 2 pixels in, at each density: its last pixel of ink lies
-// before the cell's edge, where the cell's clip would cut it. At 96 the
-// system's raster face draws it, at 144 and 192 the stand-in.
+// before the cell's edge and its lowest above the row's bottom, where the
+// cell's clip would cut it. The design's raster face draws it, enlarged at
+// 144 and 192.
 TEST(Tamsel2Resources, TableTextsStandWholeInTheirCells)
 {
     ui::Application app;
@@ -101,25 +105,42 @@ TEST(Tamsel2Resources, TableTextsStandWholeInTheirCells)
         {mountlist::RequiredFileText, 1},
         {mountlist::CantReadTrackNameText, 1},
         {"  Pod Name", 2},
+        // Descenders and an underscore, the row's lowest strokes.
+        {"Wgyj Qp_|", 1},
+        {"track_01.pod", 2},
     };
     for (const int dpi : {96, 144, 192}) {
         const ui::Scale scale(dpi);
         for (const auto& [text, column] : texts) {
             SCOPED_TRACE(std::to_string(dpi) + " \"" + std::string(text) + "\"");
-            uitest::Canvas canvas(scale.toDevice(400), scale.toDevice(20), {255, 255, 255});
+            // Drawn from 2 pixels inside a cell at the top, in a box that
+            // cuts nothing, so that ink below the cell's bottom would show.
+            uitest::Canvas canvas(scale.toDevice(400), scale.toDevice(40), {255, 255, 255});
             {
-                ui::win32::Win32Painter painter(canvas.dc(), {0, 0, scale.toDevice(400), scale.toDevice(20)}, scale);
-                painter.drawText({2, 0, 398, 15}, text, table, {0, 0, 0});
+                ui::win32::Win32Painter painter(canvas.dc(), {0, 0, scale.toDevice(400), scale.toDevice(40)}, scale);
+                painter.drawText({2, 2, 398, 38}, text, table, {0, 0, 0});
             }
             const uitest::Pixels pixels = canvas.pixels();
             int inkEnd = 0;
+            int inkBottom = 0;
+            int fringe = 0;
             for (int y = 0; y < pixels.height; ++y) {
                 for (int x = 0; x < pixels.width; ++x) {
-                    if (pixels.at(x, y) != ui::Colour{255, 255, 255})
+                    const ui::Colour pixel = pixels.at(x, y);
+                    if (pixel != ui::Colour{255, 255, 255}) {
                         inkEnd = std::max(inkEnd, x + 1);
+                        inkBottom = std::max(inkBottom, y + 1);
+                        fringe += pixel != ui::Colour{0, 0, 0};
+                    }
                 }
             }
             EXPECT_GT(inkEnd, 0);
+            // Solid, as the design's raster face draws, where the system
+            // lacks the design's face and its successor, as Wine does.
+            EXPECT_EQ(fringe, 0);
+            // The row is 15 pixels high; its line lies below, from where the
+            // scale puts the row's bottom edge.
+            EXPECT_LE(inkBottom, scale.toDevice(tamselplaces::RowHeight));
             // The cell's last device pixel that no rounding gives to the line.
             EXPECT_LE(inkEnd, tamselplaces::ColumnWidths[column] * dpi / 96);
         }
