@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <utility>
+
 namespace mountlist {
 
 namespace {
@@ -22,6 +24,15 @@ Win32Result<Value> result(Value value, bool succeeded)
 Win32Status returned(DWORD error)
 {
     return {error == ERROR_SUCCESS, error};
+}
+
+// A function of a module the process has loaded already (ntdll and kernel32
+// always are), or nullptr where the module does not export it.
+template <class Function>
+Function exported(const wchar_t* module, const char* name)
+{
+    const HMODULE loaded = ::GetModuleHandleW(module);
+    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(loaded, name))) : nullptr;
 }
 
 } // namespace
@@ -231,6 +242,43 @@ Win32Result<int> Win32Calls::WideCharToMultiByte(UINT codePage, DWORD flags, con
 {
     const int written = ::WideCharToMultiByte(codePage, flags, wide, length, text, size, nullptr, usedDefault);
     return result(written, written > 0);
+}
+
+const char* Win32Calls::wine_get_version()
+{
+    using Function = const char*(CDECL*)();
+    const auto function = exported<Function>(L"ntdll.dll", "wine_get_version");
+    return function ? function() : nullptr;
+}
+
+// The name comes in memory of the process heap's.
+Win32Result<std::string> Win32Calls::wine_get_unix_file_name(const wchar_t* name)
+{
+    using Function = char*(CDECL*)(const wchar_t*);
+    const auto function = exported<Function>(L"kernel32.dll", "wine_get_unix_file_name");
+    if (!function)
+        return {{}, ERROR_PROC_NOT_FOUND};
+    char* unixName = function(name);
+    if (!unixName)
+        return {{}, ERROR_PATH_NOT_FOUND};
+    std::string result = unixName;
+    ::HeapFree(::GetProcessHeap(), 0, unixName);
+    return {std::move(result), ERROR_SUCCESS};
+}
+
+// It answers the program's exit status, 0 for success, or an NTSTATUS.
+Win32Status Win32Calls::wine_unix_spawnvp(const std::vector<std::string>& arguments)
+{
+    using Function = LONG(WINAPI*)(char* const*, int);
+    const auto function = exported<Function>(L"ntdll.dll", "__wine_unix_spawnvp");
+    if (!function)
+        return {false, ERROR_PROC_NOT_FOUND};
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const LONG status = function(argv.data(), TRUE);
+    return {status == 0, static_cast<DWORD>(status)};
 }
 
 Win32Calls& SystemCalls()

@@ -15,6 +15,9 @@
 
 #include <aclapi.h>
 
+#include <string>
+#include <vector>
+
 namespace mountlist {
 
 // What a call that only succeeds or fails answers, with the error Windows
@@ -37,8 +40,9 @@ struct [[nodiscard]] Win32Result {
     DWORD error = ERROR_SUCCESS;
 };
 
-// One virtual function for each call, named and typed as in Windows, with
-// the arguments the layer always passes the same left out. The layer makes
+// One virtual function for each call, named and typed as in Windows (or, for
+// what only Wine has, as in Wine), with the arguments the layer always passes
+// the same left out. The layer makes
 // every Windows call through an object of this class, whose functions,
 // defined in Win32Calls.cpp, make the real ones; a test derives from it to
 // record the calls in order and to give the answers that Wine cannot (an
@@ -116,6 +120,22 @@ public:
         wchar_t* wide, int size);
     virtual Win32Result<int> WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* wide, int length,
         char* text, int size, BOOL* usedDefault);
+
+    // --- Wine ---
+    // Looked up at run time, so that Windows, which has none of them, starts
+    // the program all the same (docs/windows.md, section 5).
+    // Wine's version (ntdll's wine_get_version); nullptr on Windows.
+    virtual const char* wine_get_version();
+    // The Unix name of a file (kernel32's wine_get_unix_file_name), relative
+    // names taken from the current folder. ERROR_PROC_NOT_FOUND where there is
+    // no such call, ERROR_PATH_NOT_FOUND where Wine cannot name the file.
+    virtual Win32Result<std::string> wine_get_unix_file_name(const wchar_t* name);
+    // Runs a Unix program, found on the Unix PATH, and waits for its end
+    // (ntdll's __wine_unix_spawnvp; a name with two leading underscores is
+    // the compiler's in C++). Fails with the program's exit status, with the
+    // NTSTATUS of a program that could not be started or did not exit, or
+    // with ERROR_PROC_NOT_FOUND where there is no such call.
+    virtual Win32Status wine_unix_spawnvp(const std::vector<std::string>& arguments);
 };
 
 // The calls of the running Windows.

@@ -161,11 +161,12 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
 // the creator of a file is granted whatever the folder hands down.
 std::unique_ptr<OutputFile> Win32FileSystem::createNew(const std::string& path)
 {
-    const auto created = m_calls.CreateFileW(wide(path).c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0, nullptr,
+    std::wstring name = wide(path);
+    const auto created = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0, nullptr,
         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created.value == INVALID_HANDLE_VALUE)
         FailWithWin32Error(created.error);
-    return MakeWin32OutputFile(m_calls, created.value);
+    return MakeWin32OutputFile(m_calls, created.value, std::move(name));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string& path)
@@ -173,13 +174,14 @@ std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string&
     // Readers only: a game opening pod.ini while it is being overwritten is
     // refused rather than shown half a list. Another program that reads it
     // and lets others write (the C library's fopen) does not stop this.
-    const auto opened = m_calls.CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring name = wide(path);
+    const auto opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     Win32Handle file(opened.value, m_calls);
     if (!file.valid())
         FailWithWin32Error(opened.error);
     (void)SizeOfDiskFile(m_calls, file);
-    return MakeWin32OutputFile(m_calls, file.release());
+    return MakeWin32OutputFile(m_calls, file.release(), std::move(name));
 }
 
 // Windows refuses to rename over a file that another program holds open,

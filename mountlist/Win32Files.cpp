@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <limits>
+#include <utility>
 
 namespace mountlist {
 
@@ -199,9 +200,10 @@ private:
 
 class Win32OutputFile final : public OutputFile {
 public:
-    Win32OutputFile(Win32Calls& calls, HANDLE handle)
+    Win32OutputFile(Win32Calls& calls, HANDLE handle, std::wstring path)
         : m_file(handle, calls)
         , m_calls(calls)
+        , m_path(std::move(path))
     {
     }
 
@@ -262,10 +264,19 @@ public:
     // file cannot be given (FileFacts::replaceable), sends the save to the
     // old file itself. The audit list and the integrity label need
     // privileges to read and are not copied.
+    //
+    // Under Wine the player's file is a Unix file, whose owner, group and
+    // mode Wine shows as an owner and an access list, losing the group's
+    // permissions; an access list given to a file comes back as a mode of
+    // Wine's making, the folder's entries mixed in (docs/windows.md, section
+    // 5). There the new file takes the owner, group and mode from the old one
+    // on the Unix side instead, last, since Wine turns the attributes into
+    // write permissions too.
     void takeAttributesOf(const std::string& original) override
     {
-        const auto opened = m_calls.CreateFileW(WidenAnsi(m_calls, original).c_str(),
-            READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::wstring originalName = WidenAnsi(m_calls, original);
+        const auto opened = m_calls.CreateFileW(originalName.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         Win32Handle old(opened.value, m_calls);
         if (!old.valid())
             FailWithWin32Error(opened.error);
@@ -275,9 +286,10 @@ public:
         RequireSuccess(m_calls.GetFileInformationByHandle(m_file.get(), &ownInfo));
         if ((oldInfo.dwFileAttributes ^ ownInfo.dwFileAttributes) & FILE_ATTRIBUTE_COMPRESSED)
             throw IoError(IoCode::AccessDenied);
+        const bool wine = m_calls.wine_get_version() != nullptr;
         // A file system that keeps no access lists (FAT) has none to lose.
         DWORD volume = 0;
-        if (!m_calls.GetVolumeInformationByHandleW(m_file.get(), &volume) || (volume & FILE_PERSISTENT_ACLS))
+        if (!wine && (!m_calls.GetVolumeInformationByHandleW(m_file.get(), &volume) || (volume & FILE_PERSISTENT_ACLS)))
             takeSecurityOf(old);
 
         constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
@@ -289,11 +301,32 @@ public:
         if (basic.FileAttributes == 0)
             basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic));
+        if (wine)
+            takeUnixOwnerAndModeOf(originalName);
     }
 
     void close() override { m_file.close(); }
 
 private:
+    // By the Unix tools, with the old file as their reference; the owner
+    // first, since giving a file away clears its set-user-ID bits. A tool
+    // fails where the player may not give what the old file has (another
+    // owner, a group not theirs), where the tools know no --reference (a
+    // BSD's), and where Wine cannot run them: the new file cannot be the
+    // player's file then, and the save writes in place (code 5).
+    void takeUnixOwnerAndModeOf(const std::wstring& original)
+    {
+        const auto from = m_calls.wine_get_unix_file_name(original.c_str());
+        const auto to = m_calls.wine_get_unix_file_name(m_path.c_str());
+        // Absolute names, which no tool can take for an option.
+        if (from.value.rfind('/', 0) != 0 || to.value.rfind('/', 0) != 0)
+            throw IoError(IoCode::AccessDenied);
+        for (const char* tool : {"chown", "chmod"}) {
+            if (!m_calls.wine_unix_spawnvp({tool, "-f", "--reference=" + from.value, "--", to.value}))
+                throw IoError(IoCode::AccessDenied);
+        }
+    }
+
     // An access list made only of what the folder hands
     // down is the new file's already, since it lies in the same folder;
     // any other, or one protected from the folder's, is copied whole, with
@@ -346,6 +379,8 @@ private:
 
     Win32Handle m_file;
     Win32Calls& m_calls;
+    // The name the file was opened by.
+    std::wstring m_path;
 };
 
 // MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename has
@@ -363,9 +398,9 @@ std::unique_ptr<InputFile> MakeWin32InputFile(Win32Calls& calls, HANDLE file, st
     return std::make_unique<Win32InputFile>(calls, file, size);
 }
 
-std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file)
+std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file, std::wstring path)
 {
-    return std::make_unique<Win32OutputFile>(calls, file);
+    return std::make_unique<Win32OutputFile>(calls, file, std::move(path));
 }
 
 std::unique_ptr<FolderHandle> MakeWin32FolderHandle()

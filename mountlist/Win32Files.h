@@ -88,9 +88,10 @@ EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path);
 // among them, is refused with code 5.
 std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file);
 
-// The file objects the layer hands out, taking over an open handle.
+// The file objects the layer hands out, taking over an open handle; an
+// output file also keeps the name it was opened by.
 std::unique_ptr<InputFile> MakeWin32InputFile(Win32Calls& calls, HANDLE file, std::uint64_t size);
-std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file);
+std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file, std::wstring path);
 std::unique_ptr<FolderHandle> MakeWin32FolderHandle();
 
 // Lists one folder of the disk into entries, and the wide names beside them

@@ -4,7 +4,8 @@
 // each as one line ("MoveFileExW(.pod.ini.tamsel-save, pod.ini,
 // REPLACE_EXISTING|WRITE_THROUGH)"), with answers that Wine cannot give put
 // in their place: a security descriptor of the test's choosing, a refusal of
-// any call by its line, data streams, a file system without access lists.
+// any call by its line, data streams, a file system without access lists,
+// Windows' lack of Wine's own calls.
 
 #include "mountlist/Win32Calls.h"
 
@@ -34,6 +35,12 @@ public:
     std::optional<DWORD> volumeFlags;
     // Folders shown by a short name ("game\pod.ini"), longest first.
     std::vector<std::pair<std::wstring, std::string>> shortNames;
+    // Answers as Windows, which has no wine_get_version, in place of the
+    // Wine the tests run under.
+    bool asWindows = false;
+    // Unix folders shown by a short name in the Unix programs' arguments,
+    // each with its "/" ("/tmp/x/" as "").
+    std::vector<std::pair<std::string, std::string>> unixShortNames;
 
     // The calls whose lines begin with one of these words, in order.
     std::vector<std::string> only(const std::vector<std::string>& names) const
@@ -258,6 +265,30 @@ public:
     {
         return recorded("CreateDirectoryW(" + shown(name) + ")", [&] { return Win32Calls::CreateDirectoryW(name); });
     }
+    const char* wine_get_version() override
+    {
+        if (asWindows) {
+            (void)enter("wine_get_version() -> none (answered by the test)");
+            return nullptr;
+        }
+        (void)enter("wine_get_version()");
+        return Win32Calls::wine_get_version();
+    }
+    Win32Result<std::string> wine_get_unix_file_name(const wchar_t* name) override
+    {
+        const Entered line = enter("wine_get_unix_file_name(" + shown(name) + ")");
+        if (line.refusal)
+            return {{}, *line.refusal};
+        const auto unixName = Win32Calls::wine_get_unix_file_name(name);
+        return noted(line, unixName.error == ERROR_SUCCESS, unixName);
+    }
+    Win32Status wine_unix_spawnvp(const std::vector<std::string>& arguments) override
+    {
+        std::string text;
+        for (const auto& argument : arguments)
+            text += (text.empty() ? "" : " ") + shownUnix(argument);
+        return recorded("__wine_unix_spawnvp(" + text + ")", [&] { return Win32Calls::wine_unix_spawnvp(arguments); });
+    }
 
 private:
     inline static const HANDLE StreamsHandle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x5eed));
@@ -301,6 +332,15 @@ private:
         if (line.refusal)
             return {false, *line.refusal};
         return noted(line, call());
+    }
+
+    std::string shownUnix(std::string text) const
+    {
+        for (const auto& [folder, label] : unixShortNames) {
+            if (const auto at = text.find(folder); at != std::string::npos)
+                return text.replace(at, folder.size(), label);
+        }
+        return text;
     }
 
     bool nextStream(WIN32_FIND_STREAM_DATA* data)

@@ -2,8 +2,11 @@
 // the Windows calls it makes. Wine keeps no access lists (it reads back one
 // made from the Unix modes, whatever was set), cannot refuse an owner and
 // has no data streams, so those answers are given by the test
-// (Win32RecordedCalls.h); every other call goes to the disk, and the bytes
-// the save leaves are checked there.
+// (Win32RecordedCalls.h), and so is Windows' lack of Wine's own calls; every
+// other call goes to the disk, and the bytes the save leaves are checked
+// there. Under Wine itself the new file is given the Unix owner, group and
+// mode instead; what they come out as is read on the Unix side
+// (wine-keeps-unix-mode).
 
 #include "Win32RecordedCalls.h"
 #include "fixtures/Fixtures.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 namespace mountlist {
 namespace {
@@ -43,10 +47,18 @@ std::wstring ownOwner(const std::filesystem::path& file)
     return sid;
 }
 
+// The Unix name Wine gives a file or folder.
+std::string unixName(const std::filesystem::path& path)
+{
+    Win32Calls calls;
+    return calls.wine_get_unix_file_name(path.c_str()).value;
+}
+
 struct SaveCase {
     const char* name;
     // pod.ini's security descriptor as the test gives it, "O:" + the
-    // process's own owner put before it unless it names one itself.
+    // process's own owner put before it unless it names one itself; none
+    // under Wine, which is not asked for one.
     const wchar_t* descriptor;
     // What else Windows answers.
     std::function<void(RecordedCalls&)> answers;
@@ -56,7 +68,8 @@ struct SaveCase {
     std::vector<std::string> calls;
 };
 
-const std::vector<std::string> Watched = {"SetSecurityInfo", "MoveFileExW", "DeleteFileW", "CreateFileW"};
+const std::vector<std::string> Watched
+    = {"SetSecurityInfo", "__wine_unix_spawnvp", "MoveFileExW", "DeleteFileW", "CreateFileW"};
 
 // The lines of a save by a new file, with the security it sets, up to the
 // rename or, where the new file is refused its security, up to that.
@@ -140,19 +153,43 @@ const SaveCase SaveCases[] = {
         ReplaceMethod::InPlace, refusedCalls(newFileCalls())},
 };
 
-TEST(Win32Replace, KeepsWhatThePlayerHadOrWritesInPlace)
+const std::string Chown = "__wine_unix_spawnvp(chown -f --reference=pod.ini -- " + Temporary + ")";
+const std::string Chmod = "__wine_unix_spawnvp(chmod -f --reference=pod.ini -- " + Temporary + ")";
+
+// Under Wine, where the Unix programs run for real unless refused.
+const SaveCase WineCases[] = {
+    {"the Unix owner, group and mode given on the Unix side, no access list", nullptr, nullptr,
+        ReplaceMethod::NewFile, newFileCalls({Chown, Chmod})},
+    {"an owner or a group the player may not give", nullptr,
+        [](RecordedCalls& calls) { calls.refusals[Chown] = 1; }, ReplaceMethod::InPlace,
+        refusedCalls(newFileCalls({Chown}, false), 1)},
+    {"a Wine without Unix names of files", nullptr,
+        [](RecordedCalls& calls) { calls.refusals["wine_get_unix_file_name(pod.ini)"] = ERROR_PROC_NOT_FOUND; },
+        ReplaceMethod::InPlace, [] {
+            auto calls = newFileCalls({}, false);
+            calls.push_back("DeleteFileW(" + Temporary + ")");
+            calls.push_back(InPlace);
+            return calls;
+        }()},
+};
+
+void expectSaves(std::span<const SaveCase> cases, bool asWindows)
 {
-    for (const auto& c : SaveCases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.write("pod.ini", OldList);
         const std::wstring owner = ownOwner(folder.path() / "pod.ini");
         CurrentFolder inside(folder.path());
         RecordedCalls calls;
-        std::wstring descriptor = c.descriptor;
-        if (descriptor.rfind(L"O:", 0) != 0)
-            descriptor = L"O:" + owner + descriptor;
-        calls.descriptors["pod.ini"] = descriptor;
+        calls.asWindows = asWindows;
+        if (c.descriptor) {
+            std::wstring descriptor = c.descriptor;
+            if (descriptor.rfind(L"O:", 0) != 0)
+                descriptor = L"O:" + owner + descriptor;
+            calls.descriptors["pod.ini"] = descriptor;
+        }
+        calls.unixShortNames = {{unixName(folder.path()) + "/", ""}};
         if (c.answers)
             c.answers(calls);
         Win32FileSystem fs(Virtualisation {}, calls);
@@ -168,6 +205,16 @@ TEST(Win32Replace, KeepsWhatThePlayerHadOrWritesInPlace)
     }
 }
 
+TEST(Win32Replace, KeepsWhatThePlayerHadOrWritesInPlace)
+{
+    expectSaves(SaveCases, true);
+}
+
+TEST(Win32Replace, UnderWineKeepsTheUnixOwnerAndModeOrWritesInPlace)
+{
+    expectSaves(WineCases, false);
+}
+
 // The whole of one save by a new file: what each call does is written down
 // in docs/windows.md.
 TEST(Win32Replace, EveryCallOfASaveByANewFile)
@@ -179,6 +226,7 @@ TEST(Win32Replace, EveryCallOfASaveByANewFile)
     RecordedCalls calls;
     calls.descriptors["pod.ini"] = L"O:" + owner + L"D:P(A;;FA;;;WD)(D;;FW;;;BU)";
     calls.streams = std::vector<std::wstring> {L"::$DATA"};
+    calls.asWindows = true;
     Win32FileSystem fs(Virtualisation {}, calls);
     ASSERT_EQ(ReplaceContent(fs, "pod.ini", NewList), ReplaceMethod::NewFile);
     const std::string own = RecordedCalls::narrowed(owner);
@@ -194,6 +242,7 @@ TEST(Win32Replace, EveryCallOfASaveByANewFile)
         "CreateFileW(pod.ini, READ_CONTROL|FILE_READ_ATTRIBUTES, share read write delete, OPEN_EXISTING)",
         "GetFileInformationByHandle(pod.ini)",
         "GetFileInformationByHandle(" + Temporary + ")",
+        "wine_get_version() -> none (answered by the test)",
         "GetVolumeInformationByHandleW(" + Temporary + ")",
         "GetSecurityInfo(pod.ini, owner+DACL)",
         "GetSecurityInfo(" + Temporary + ", owner)",

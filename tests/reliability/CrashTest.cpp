@@ -68,6 +68,18 @@ constexpr long DefaultKills = 1000;
 constexpr long DefaultKillsInPlace = 1000;
 #endif
 
+// How long after its first announcement a child may live: one save costs a
+// few ms with its two syncs, so kills fall everywhere from before the first
+// write to well into later saves. Under Wine a save by a new file costs
+// some 40 ms, most of it the two Unix programs that give the new file its
+// owner and mode (docs/windows.md, section 5), and with 15 ms nearly every
+// kill fell there, before the rename.
+#ifdef _WIN32
+constexpr int MaxDelayMicroseconds = 100000;
+#else
+constexpr int MaxDelayMicroseconds = 15000;
+#endif
+
 long envNumber(const char* name, long fallback)
 {
     const char* value = std::getenv(name);
@@ -84,10 +96,7 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
               << " kills\n";
     ::testing::Test::RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    // Up to 15 ms after the first announcement: one save costs a few ms with
-    // its two syncs, so kills fall everywhere from before the first write to
-    // well into later saves.
-    std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, MaxDelayMicroseconds);
     mountlist::NativeFileSystem fs;
 
     long next = 1; // the number of the next list to save
