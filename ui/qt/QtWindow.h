@@ -32,8 +32,11 @@ protected:
 
 private:
     // The logical pixel under the pointer: the one painted on the device
-    // pixel there (WindowMapping).
+    // pixel there (WindowMapping), from the place in the window's scaled
+    // pixels that the window system gave.
     Point pointer(const QPointF& position) const;
+    Point pointer(const QMouseEvent& event) const;
+    Point pointer(const QWheelEvent& event) const;
 
     WindowClient& m_client;
 };
