@@ -3,6 +3,7 @@
 #include "ui/qt/QtAccessible.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/QtPainter.h"
+#include "ui/qt/QtX11.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -91,6 +92,13 @@ Point FormWindow::pointer(const QMouseEvent& event) const
 Point FormWindow::pointer(const QWheelEvent& event) const
 {
     return pointer(mapFromGlobal(event.globalPosition()));
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange)
+        keepInPlace(*this);
+    return QWidget::event(event);
 }
 
 void FormWindow::paintEvent(QPaintEvent* event)

@@ -19,6 +19,8 @@ public:
     WindowClient& client() const { return m_client; }
 
 protected:
+    // The window made anew tells the window manager again that it stays.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
