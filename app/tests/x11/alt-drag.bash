@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
-# The real Tamsel2 on a virtual X display with openbox (run by cmake/x11-test
-# --window-manager): Alt+drag, which moves a window under openbox, and
-# Alt+right-drag, which resizes one, leave both of its windows where they are
-# and as large as they are. The same drags first move and resize a window that
-# does not say it stays (xmessage's), so that a drag that changed nothing
-# counts only where it would have changed something. Each step of a drag is
-# handled by openbox before the next is sent, and the windows are read back
-# once openbox has handled the whole drag.
+# The real program, Tamsel2 or Tamsel2.exe under Wine, on a virtual X display
+# with openbox (run by cmake/x11-test --window-manager): Alt+drag, which moves
+# a window under openbox, and Alt+right-drag, which resizes one, leave both of
+# its windows where they are and as large as they are. The same drags first
+# move and resize a window that does not say it stays (xmessage's), so that a
+# drag that changed nothing counts only where it would have changed something.
+# Each step of a drag is handled by openbox before the next is sent, and the
+# windows are read once openbox has handled the whole drag: they must be where
+# they were, or with --comes-back (Tamsel2.exe, whose windows Wine lets
+# openbox move) come back there by themselves.
 #
-# Usage: alt-drag.bash TAMSEL2 MAKE_GAME_FOLDER
+# Usage: alt-drag.bash [--comes-back] MAIN-WINDOW-TITLE PROGRAM [ARGS...]
+#   e.g. alt-drag.bash '^Tamsel Manager$' build/asan/app/Tamsel2
+#        alt-drag.bash --comes-back '^Zarn Pod Manager$' cmake/wine-test PREFIX Tamsel2.exe
 set -euo pipefail
 shopt -s inherit_errexit
-tamsel2=$1
-make_game_folder=$2
+comes_back=false
+if [ "$1" = --comes-back ]; then
+  comes_back=true
+  shift
+fi
+main_title=$1
+shift
 source "$(dirname "$0")/../../../scripts/lib/common.bash"
 source scripts/lib/display.bash
 
+# A game folder whose list names no archive: the windows are all it is for.
 work=$(mktemp -d)
 at_exit rm -rf "$work"
-"$make_game_folder" "$work/game" --archives 3 >/dev/null
+mkdir "$work/game"
+printf '0\r\n' >"$work/game/pod.ini"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -57,9 +68,11 @@ place() {
   window_geometry "$1" || fail "the window $1 is gone"
   echo "${X},${Y} ${WIDTH}x${HEIGHT}"
 }
+place_is() { [ "$(place "$1")" = "$2" ]; }
 
 # check_drags NAME ID X Y changes|stays: both drags on the window, from its
-# point; after each, the window has changed its place or size, or has not.
+# point; after each, the window has changed its place or size, or is where
+# it was, as large as it was (or with --comes-back gets there again).
 check_drags() {
   local button before after
   for button in 1 3; do
@@ -69,9 +82,12 @@ check_drags() {
     echo "$1, Alt+button $button: $before -> $after"
     if [ "$5" = changes ]; then
       [ "$before" != "$after" ] ||
-        fail "the drag changed nothing on a window that does not say it stays: it would show nothing of Tamsel2's"
+        fail "the drag changed nothing on a window that does not say it stays: it would show nothing of the program's"
     elif [ "$before" != "$after" ]; then
-      failures+=("$1, Alt+button $button")
+      $comes_back || fail "openbox moved or resized the $1 (Alt+button $button)"
+      wait_for "$1 back at $before" place_is "$2" "$before" ||
+        fail "openbox moved or resized the $1 (Alt+button $button), which stayed at $(place "$2")"
+      echo "$1, Alt+button $button: back at $before"
     fi
   done
 }
@@ -84,16 +100,14 @@ free_window_shown() {
   [ -n "$free_window" ]
 }
 wait_for "xmessage's window" free_window_shown
-failures=()
 check_drags xmessage "$free_window" 30 20 changes
 
-start_program "$work/game" "$tamsel2"
-main=$(find_window '^Tamsel Manager$' "$main_window_width")
+start_program "$work/game" "$@"
+main=$(find_window "$main_title" "$main_window_width")
 # Points on the pictures' background, away from every control: openbox takes
 # the drags' clicks, and one that reached the program would do nothing there.
 check_drags "main window" "$main" 150 250 stays
 press_information "$main"
 information=$(find_window '^Tamsel Manager$' "$information_window_width")
 check_drags "information window" "$information" 200 170 stays
-((${#failures[@]} == 0)) || fail "openbox moved or resized Tamsel2's window: $(printf '%s; ' "${failures[@]}")"
-echo "Both windows of Tamsel2 stayed where they were, as large as they were."
+echo "Both windows stayed where they were, as large as they were."
