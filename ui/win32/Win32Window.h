@@ -33,7 +33,9 @@ class Win32ScrollBar;
 // of its place or size that is not the program's own (a window manager's
 // drag under Wine, whose X11 driver tells every X window manager that a
 // popup may be moved) is turned back to the program's place and size as it
-// comes (WM_WINDOWPOSCHANGING). A minimised window's place is the system's.
+// comes (WM_WINDOWPOSCHANGING), and the window then puts itself there again,
+// which reaches an X window manager that has moved it already. A minimised
+// window's place is the system's.
 class Win32Window : public WindowDriver {
 public:
     Win32Window(WindowClient& client, Size size);
