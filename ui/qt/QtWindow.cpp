@@ -3,6 +3,7 @@
 #include "ui/qt/QtAccessible.h"
 #include "ui/qt/QtConversions.h"
 #include "ui/qt/QtPainter.h"
+#include "ui/qt/QtX11.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -76,6 +77,30 @@ Point FormWindow::pointer(const QPointF& position) const
     return mapping.pointerFromWindow(position.x(), position.y());
 }
 
+// Qt's widgets round a pointer's place in the window to a whole scaled pixel
+// before handing a mouse event on (QWidgetWindow): at twice the density, device
+// pixel 637 comes to a widget as 319, though the window system said 318.5, on
+// logical pixel 318. The event keeps the place in its window unrounded: the
+// scene position, which for a top-level widget is its own coordinates.
+Point FormWindow::pointer(const QMouseEvent& event) const
+{
+    return pointer(event.scenePosition());
+}
+
+// A wheel event's places in the window are rounded too, but not the one on
+// the screen.
+Point FormWindow::pointer(const QWheelEvent& event) const
+{
+    return pointer(mapFromGlobal(event.globalPosition()));
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange)
+        keepInPlace(*this);
+    return QWidget::event(event);
+}
+
 void FormWindow::paintEvent(QPaintEvent* event)
 {
     QtPainter painter(this);
@@ -85,27 +110,27 @@ void FormWindow::paintEvent(QPaintEvent* event)
 
 void FormWindow::mousePressEvent(QMouseEvent* event)
 {
-    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), pointer(event->position()), 1);
+    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), pointer(*event), 1);
 }
 
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), pointer(event->position()), 2);
+    m_client.mousePress(fromQt(event->button()), fromQt(event->modifiers()), pointer(*event), 2);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_client.mouseRelease(fromQt(event->button()), fromQt(event->modifiers()), pointer(event->position()));
+    m_client.mouseRelease(fromQt(event->button()), fromQt(event->modifiers()), pointer(*event));
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    m_client.mouseMove(fromQt(event->buttons()), fromQt(event->modifiers()), pointer(event->position()));
+    m_client.mouseMove(fromQt(event->buttons()), fromQt(event->modifiers()), pointer(*event));
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
-    m_client.wheel(event->angleDelta().y(), fromQt(event->modifiers()), pointer(event->position()));
+    m_client.wheel(event->angleDelta().y(), fromQt(event->modifiers()), pointer(*event));
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)

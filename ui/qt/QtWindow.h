@@ -19,6 +19,8 @@ public:
     WindowClient& client() const { return m_client; }
 
 protected:
+    // The window made anew tells the window manager again that it stays.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -32,8 +34,11 @@ protected:
 
 private:
     // The logical pixel under the pointer: the one painted on the device
-    // pixel there (WindowMapping).
+    // pixel there (WindowMapping), from the place in the window's scaled
+    // pixels that the window system gave.
     Point pointer(const QPointF& position) const;
+    Point pointer(const QMouseEvent& event) const;
+    Point pointer(const QWheelEvent& event) const;
 
     WindowClient& m_client;
 };

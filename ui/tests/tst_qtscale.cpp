@@ -8,15 +8,20 @@
 #include "QtTestSupport.h"
 
 #include "ui/Application.h"
+#include "ui/Element.h"
 #include "ui/Form.h"
 #include "ui/Image.h"
+#include "ui/Painter.h"
 #include "ui/Picture.h"
 #include "ui/Scale.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QProcess>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -136,33 +141,187 @@ void TestQtScale::picturesFromTheirSharperCopies()
     }
 }
 
-// Qt hands a pointer over in its own scaled pixels, between two of them on a
-// device pixel that is not a logical pixel's first: at 2x, device pixel 637
-// comes as 318.5, which Qt's own rounding would make 319, a pixel right of
-// what is painted there.
+namespace {
+
+// An element in one colour that records where its form hands it the
+// pointer, in the form's coordinates, and the wheel's turns.
+class InputRecorder : public ui::Element {
+public:
+    InputRecorder(ui::Form& form, const ui::Rect& area, ui::Colour colour)
+        : Element(form)
+        , m_colour(colour)
+    {
+        setGeometry(area);
+    }
+
+    std::vector<ui::Point> moves;
+    std::vector<ui::Point> presses;
+    int releases = 0;
+    int wheelTurns = 0;
+
+protected:
+    void paint(ui::Painter& painter) const override
+    {
+        painter.fillRect({0, 0, geometry().width, geometry().height}, m_colour);
+    }
+    bool isOpaque() const override { return true; }
+    void mouseMove(ui::MouseButtons, ui::ShiftState, ui::Point at) override { moves.push_back(at + origin()); }
+    void mousePress(ui::MouseButton, ui::ShiftState, ui::Point at, int) override { presses.push_back(at + origin()); }
+    void mouseRelease(ui::MouseButton, ui::ShiftState, ui::Point) override { ++releases; }
+    void wheel(int, ui::ShiftState) override { ++wheelTurns; }
+
+private:
+    ui::Point origin() const { return geometry().topLeft(); }
+
+    ui::Colour m_colour;
+};
+
+// The pointer on a device pixel of a window, as the window system hands it
+// to Qt. On a real X display (xcb) it is the display's own pointer, put
+// there with xdotool, so that what arrives is what the display and Qt's xcb
+// plugin make of it; on other platforms, the window gets the place that the
+// xcb plugin gives for that device pixel, in Qt's scaled pixels (318.5 for
+// device pixel 637 at twice the density), through the same path to the
+// widget.
+class WindowPointer {
+public:
+    WindowPointer(QWidget* window, double ratio)
+        : m_window(window)
+        , m_ratio(ratio)
+        , m_onX11(QGuiApplication::platformName() == QLatin1String("xcb"))
+    {
+    }
+
+    bool onX11() const { return m_onX11; }
+
+    void moveTo(int deviceX, int deviceY)
+    {
+        m_at = QPointF(deviceX / m_ratio, deviceY / m_ratio);
+        if (m_onX11)
+            xdotool({"mousemove", "--window", QString::number(m_window->winId()), QString::number(deviceX),
+                     QString::number(deviceY)});
+        else
+            sendMouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    }
+
+    void click()
+    {
+        if (m_onX11) {
+            xdotool({"click", "1"});
+            return;
+        }
+        sendMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // A notch towards the user.
+    void turnWheel()
+    {
+        if (m_onX11) {
+            xdotool({"click", "5"});
+            return;
+        }
+        QWheelEvent turn(m_at, m_window->mapToGlobal(m_at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window->windowHandle(), &turn);
+    }
+
+private:
+    static void xdotool(const QStringList& arguments)
+    {
+        const int status = QProcess::execute(QStringLiteral("xdotool"), arguments);
+        if (status != 0)
+            QFAIL(qPrintable(QStringLiteral("xdotool %1 ended with %2").arg(arguments.join(' ')).arg(status)));
+    }
+
+    void sendMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, m_at, m_at, m_window->mapToGlobal(m_at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window->windowHandle(), &event);
+    }
+
+    QWidget* m_window;
+    double m_ratio;
+    bool m_onX11;
+    QPointF m_at;
+};
+
+constexpr ui::Colour LeftColour{200, 0, 0}, RightColour{0, 0, 200};
+
+// Which of the two colours the window shows at a device pixel.
+ui::Colour shownAt(const QImage& shot, int x, int y)
+{
+    const QColor c = shot.pixelColor(x, y);
+    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+            static_cast<std::uint8_t>(c.blue())};
+}
+
+} // namespace
+
+// Every device pixel of a row across an edge between two elements, at logical
+// x 319 as the return button's hover place has it: the pointer there reaches
+// the element painted on it, as the logical pixel painted there, when it moves,
+// when a button is pressed and when the wheel turns. At twice the density
+// device pixel 637 lies in logical pixel 318, left of the edge, and 638 in 319;
+// at 1.5 times, 478 in 318 and 479 in 319. A row that is not the first of its
+// logical pixel's puts the pointer between two of Qt's scaled pixels on both
+// axes.
 void TestQtScale::pointerOnTheDevicePixelsOfALogicalOne()
 {
     ui::Application app;
-    auto& form = app.createForm<ui::Form>(ui::Size{100, 60});
-    auto& picture = form.add<ui::Picture>();
-    picture.setGeometry({0, 0, 100, 60});
-    std::vector<ui::Point> seen;
-    picture.mouseMoved().add([&](ui::Picture&, ui::ShiftState, ui::Point at) { seen.push_back(at); });
+    auto& form = app.createForm<ui::Form>(ui::Size{400, 60});
+    constexpr int Edge = 319;
+    auto& left = form.add<InputRecorder>(ui::Rect{0, 0, Edge, 60}, LeftColour);
+    auto& right = form.add<InputRecorder>(ui::Rect{Edge, 0, 400 - Edge, 60}, RightColour);
     form.show();
     const double ratio = screenRatio();
     const ui::Scale scale(static_cast<int>(96 * ratio));
     QWidget* window = uitest::window(form);
-    for (int device = 60; device < 70; ++device) {
-        seen.clear();
-        const QPointF position(device / ratio, device / ratio);
-        QMouseEvent move(QEvent::MouseMove, position, window->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &move);
-        QCOMPARE(seen.size(), std::size_t{1});
-        // The logical pixel whose painted area holds the device pixel.
-        const int logical = scale.toLogical(device);
-        QVERIFY(scale.toDevice(logical) <= device && device < scale.toDevice(logical + 1));
-        QCOMPARE(seen.front(), (ui::Point{logical, logical}));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->devicePixelRatioF(), ratio);
+    const QImage shot = window->grab().toImage();
+    QCOMPARE(shot.width(), scale.toDevice(400));
+
+    WindowPointer pointer(window, ratio);
+    const int row = scale.toDevice(30) + 1;
+    QCOMPARE(scale.toLogical(row), 30);
+    // From outside the columns, so that the first of them is a move too.
+    pointer.moveTo(scale.toDevice(300), row);
+    QVERIFY(QTest::qWaitFor([&] { return !left.moves.empty(); }));
+    uitest::drainEvents();
+    for (int device = scale.toDevice(Edge - 2); device < scale.toDevice(Edge + 2); ++device) {
+        const ui::Colour painted = shownAt(shot, device, row);
+        QVERIFY(painted == LeftColour || painted == RightColour);
+        InputRecorder& under = painted == LeftColour ? left : right;
+        InputRecorder& other = painted == LeftColour ? right : left;
+        const ui::Point logical{scale.toLogical(device), scale.toLogical(row)};
+        QVERIFY((logical.x < Edge) == (&under == &left));
+        const std::size_t moves = under.moves.size() + other.moves.size();
+        const std::size_t presses = under.presses.size() + other.presses.size();
+        const int releases = under.releases + other.releases;
+        const int turns = under.wheelTurns + other.wheelTurns;
+        const QString where = QStringLiteral("device pixel %1").arg(device);
+
+        pointer.moveTo(device, row);
+        QVERIFY2(QTest::qWaitFor([&] { return under.moves.size() + other.moves.size() > moves; }),
+                 qPrintable("no move came at " + where));
+        QVERIFY2(under.moves.size() + other.moves.size() == moves + 1 && !under.moves.empty(),
+                 qPrintable("the move at " + where + " reached the element beside the one drawn there"));
+        QCOMPARE(under.moves.back(), logical);
+
+        pointer.click();
+        QVERIFY2(QTest::qWaitFor([&] { return under.releases + other.releases > releases; }),
+                 qPrintable("no click came at " + where));
+        QVERIFY2(under.presses.size() + other.presses.size() == presses + 1 && !under.presses.empty(),
+                 qPrintable("the press at " + where + " reached the element beside the one drawn there"));
+        QCOMPARE(under.presses.back(), logical);
+
+        const int underTurns = under.wheelTurns;
+        pointer.turnWheel();
+        QVERIFY2(QTest::qWaitFor([&] { return under.wheelTurns + other.wheelTurns > turns; }),
+                 qPrintable("no turn of the wheel came at " + where));
+        QVERIFY2(under.wheelTurns == underTurns + 1,
+                 qPrintable("the wheel at " + where + " turned the element beside the one drawn there"));
     }
 }
 

@@ -11,10 +11,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 namespace win32 {
 namespace {
+
+// The window's own request to be put where the program put it
+// (onWindowPosChanging).
+constexpr UINT PutBack = WM_APP + 2;
 
 const wchar_t* formClass()
 {
@@ -34,11 +39,8 @@ Win32Window::Win32Window(WindowClient& client, Size size)
     // Its monitor's density is known once it exists: a popup has no frame,
     // so its window is its client area, scaled.
     m_mapping = WindowMapping(platform::scaling(), Scale(dpiOfWindow(handle())));
-    if (!m_mapping.density().isIdentity()) {
-        const Size scaled = sizeOnScreen();
-        SetWindowPos(handle(), nullptr, 0, 0, scaled.width, scaled.height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!m_mapping.density().isIdentity())
+        place(0, 0, sizeOnScreen(), SWP_NOMOVE);
 }
 
 Win32Window::~Win32Window()
@@ -62,7 +64,39 @@ void Win32Window::setVisible(bool visible)
 
 void Win32Window::move(Point position)
 {
-    SetWindowPos(handle(), nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    place(position.x, position.y, {}, SWP_NOSIZE);
+}
+
+void Win32Window::place(int x, int y, Size size, UINT flags)
+{
+    const bool placing = std::exchange(m_placing, true);
+    SetWindowPos(handle(), nullptr, x, y, size.width, size.height, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_placing = placing;
+}
+
+void Win32Window::onWindowPosChanging(WINDOWPOS& change)
+{
+    if (m_placing) {
+        if (!(change.flags & SWP_NOMOVE))
+            m_place = {change.x, change.y};
+        return;
+    }
+    if (IsIconic(handle()))
+        return;
+    const Size size = sizeOnScreen();
+    const bool moves = !(change.flags & SWP_NOMOVE) && (change.x != m_place.x || change.y != m_place.y);
+    const bool sizes = !(change.flags & SWP_NOSIZE) && (change.cx != size.width || change.cy != size.height);
+    if (!moves && !sizes)
+        return;
+    change.x = m_place.x;
+    change.y = m_place.y;
+    change.cx = size.width;
+    change.cy = size.height;
+    // Wine's X11 driver asks this when an X window manager has already moved
+    // the window, and while it handles that news it tells the X server
+    // nothing back: the window's place on the screen is then not the one
+    // refused here. Put there again later, the window is put back.
+    PostMessageW(handle(), PutBack, 0, 0);
 }
 
 Size Win32Window::textExtent(const Font& font, std::string_view text) const
@@ -197,8 +231,15 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (onGetDpiScaledSize(static_cast<int>(wParam), *reinterpret_cast<SIZE*>(lParam)))
             return TRUE;
         break;
+    case WM_WINDOWPOSCHANGING:
+        onWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
     case WM_CLOSE:
         onClose();
+        return 0;
+    case PutBack:
+        if (!IsIconic(handle()))
+            place(m_place.x, m_place.y, sizeOnScreen(), 0);
         return 0;
     }
     // Activation and focus messages among them: the window system's
@@ -293,9 +334,7 @@ void Win32Window::onDpiChanged(int dpi, const RECT& suggested)
     // the system asked for the size (WM_GETDPISCALEDSIZE), and where it did
     // not, a size of its own could cut the last row of pixels or leave one
     // unpainted.
-    const Size size = sizeOnScreen();
-    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, size.width, size.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    place(suggested.left, suggested.top, sizeOnScreen(), 0);
     for (Win32ScrollBar* bar : m_scrollBars)
         bar->scaleChanged();
     m_client.scaleChanged();

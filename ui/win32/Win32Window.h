@@ -28,6 +28,14 @@ class Win32ScrollBar;
 // logical pixels. Moved to a monitor of another density
 // (WM_DPICHANGED), it takes the size for that one at the place the system
 // suggests, and measures and paints anew.
+//
+// The window can be neither moved nor resized but by the program: a change
+// of its place or size that is not the program's own (a window manager's
+// drag under Wine, whose X11 driver tells every X window manager that a
+// popup may be moved) is turned back to the program's place and size as it
+// comes (WM_WINDOWPOSCHANGING), and the window then puts itself there again,
+// which reaches an X window manager that has moved it already. A minimised
+// window's place is the system's.
 class Win32Window : public WindowDriver {
 public:
     Win32Window(WindowClient& client, Size size);
@@ -76,6 +84,10 @@ private:
     void onCaptureChanged();
     void onVerticalScroll(WPARAM request, HWND control);
     void onDpiChanged(int dpi, const RECT& suggested);
+    void onWindowPosChanging(WINDOWPOS& change);
+    // The program's own change of the window's place or size: the only one
+    // that goes through as asked.
+    void place(int x, int y, Size size, UINT flags);
     bool onGetDpiScaledSize(int dpi, SIZE& size) const;
     // Device and logical pixels of the client area.
     Point logicalPosition(LPARAM position) const;
@@ -88,6 +100,10 @@ private:
     Window m_window;
     std::vector<Win32ScrollBar*> m_scrollBars;
     std::optional<TaskWindowsDisabled> m_otherWindowsDisabled;
+    // Where the program put the window on the screen, and whether it is
+    // putting it somewhere now.
+    Point m_place;
+    bool m_placing = false;
     bool m_releasingCapture = false;
     bool m_inModalLoop = false;
     bool m_exitModalLoop = false;

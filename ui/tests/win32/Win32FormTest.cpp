@@ -137,6 +137,54 @@ TEST(Win32Form, CentredOnTheScreenAtFirstShowingThenKeepsItsPlace)
     }
 }
 
+// Only the program moves or sizes its windows: whatever else asks (as Wine's
+// X11 driver does when an X window manager has moved the window) leaves the
+// window where the program put it, as large as it made it, once the window
+// has handled what it posted itself. Minimised and restored, it comes back to
+// its place.
+TEST(Win32Form, OnlyTheProgramMovesOrSizesItsWindow)
+{
+    ui::Application app;
+    auto& form = app.createForm<CountingForm>();
+    form.show();
+    form.move({40, 50});
+    HWND window = ui::win32::window(form);
+    const ui::Rect placed{40, 50, 394, 318};
+    ASSERT_EQ(windowRect(window), placed);
+
+    const struct {
+        const char* name;
+        int x, y, width, height;
+        UINT flags;
+    } asked[] = {
+        {"moved", 100, 120, 0, 0, SWP_NOSIZE},
+        {"sized", 0, 0, 500, 400, SWP_NOMOVE},
+        {"moved and sized", 7, 9, 200, 100, 0},
+        {"moved, asking for no redraw", 300, 20, 0, 0, SWP_NOSIZE | SWP_NOREDRAW},
+    };
+    for (const auto& a : asked) {
+        SCOPED_TRACE(a.name);
+        SetWindowPos(window, nullptr, a.x, a.y, a.width, a.height, a.flags | SWP_NOZORDER | SWP_NOACTIVATE);
+        uitest::pumpMessages();
+        EXPECT_EQ(windowRect(window), placed);
+    }
+    MoveWindow(window, 0, 0, 10, 10, TRUE);
+    uitest::pumpMessages();
+    EXPECT_EQ(windowRect(window), placed);
+
+    ShowWindow(window, SW_MINIMIZE);
+    uitest::pumpMessages();
+    EXPECT_TRUE(IsIconic(window));
+    ShowWindow(window, SW_RESTORE);
+    uitest::pumpMessages();
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(windowRect(window), placed);
+
+    // The program's own move still goes where it says.
+    form.move({60, 70});
+    EXPECT_EQ(windowRect(window), (ui::Rect{60, 70, 394, 318}));
+}
+
 // Moved to a screen of another density, a form takes the system's suggested
 // place and the size the new scale gives it (the size it answers when the
 // system asks first), and the pointer's device pixels come back to the
