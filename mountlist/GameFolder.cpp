@@ -202,12 +202,6 @@ const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)
     return &entries[first];
 }
 
-const FolderEntry* GameFolder::findExact(const Folder& folder, std::string_view part)
-{
-    const FolderEntry* entry = find(folder, part);
-    return entry && entry->name == part ? entry : nullptr;
-}
-
 bool GameFolder::isPodArchive(const FolderEntry& entry)
 {
     return entry.kind == EntryKind::RegularFile && !entry.hidden && hasPodExtension(entry.name) && !holdsLineBreak(entry.name);

@@ -46,9 +46,10 @@ struct [[nodiscard]] ListingResult {
 // part is taken in its exact spelling if that exists, else as the first
 // entry of its folder (in the order of LessNoCase) equal to it without
 // regard to case, because the game finds MUSIC.POD when the file is
-// music.pod. Wine, where this was tried, agrees except for a segment that
-// ends in several periods: it takes one of them away ("sub..\" is "sub.\"),
-// where the documentation takes none.
+// music.pod. Wine, where this was tried, agrees but for a segment that ends
+// in several periods, which only a folder on a POSIX disk can have: Wine
+// takes one of them away ("sub..\" is "sub.\") and refuses "...\" as a
+// name, where the documentation leaves both as they are, and so does this.
 class GameFolder {
 public:
     explicit GameFolder(FileSystem& fs);
@@ -110,7 +111,6 @@ private:
     Folder& gameFolder();
     static ListingResult resultOf(const Folder& folder);
     static const FolderEntry* find(const Folder& folder, std::string_view part);
-    static const FolderEntry* findExact(const Folder& folder, std::string_view part);
     static bool isPodArchive(const FolderEntry& entry);
     // Per entry of the listing, whether one of the names equals it without
     // regard to case; listed as forEachPodArchiveNamed says.
