@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace mountlist {
 
@@ -17,6 +18,84 @@ bool isSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+// Whether Windows looks for the name exactly as it is written: no separator,
+// and no final period or blank for its normalisation to trim. Nearly every
+// pod.ini line is such a name, and costs no more than this loop.
+bool isPlainName(std::string_view name)
+{
+    const char last = name.back();
+    if (last == '.' || last == ' ')
+        return false;
+    for (char c : name) {
+        if (isSeparator(c))
+            return false;
+    }
+    return true;
+}
+
+// A name as Windows makes it before it looks for the file, by the rules of
+// Microsoft's "File path formats on Windows systems" (Path normalization),
+// taken in their order:
+// - "\" and "/" both separate, and a run of them is one separator;
+// - "." segments go, and ".." takes the segment before it with it, by the
+//   text alone: "nothere\..\a.pod" is "a.pod" whether or not nothere
+//   exists, and "a.pod\..\a.pod" is "a.pod" though a.pod is no folder.
+//   Above the start of a relative name, ".." climbs out of the game folder
+//   (Windows puts the current folder in front first); at the root it stays;
+// - a segment that ends in a single period loses it ("sub.\b.pod" is
+//   "sub\b.pod"; "...", or "sub..", keeps its periods);
+// - unless the name ends in a separator, its trailing periods and blanks
+//   go ("a.pod. ." is "a.pod"); blanks anywhere else stay.
+// Separators and "." and ".." at the end of the name follow the same rules:
+// "a.pod\." is "a.pod", while "a.pod\" names a folder, never a file.
+struct WindowsPath {
+    bool absolute = false; // from the root, here "/"
+    std::size_t up = 0; // ".." segments above the game folder
+    std::vector<std::string_view> parts; // views into the name
+    bool folder = false; // ends in a separator
+};
+
+WindowsPath normalise(std::string_view name)
+{
+    WindowsPath path;
+    path.absolute = isSeparator(name.front());
+    path.folder = isSeparator(name.back());
+    std::size_t i = 0;
+    while (i < name.size()) {
+        std::size_t end = i;
+        while (end < name.size() && !isSeparator(name[end]))
+            ++end;
+        const std::string_view part = name.substr(i, end - i);
+        i = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!path.parts.empty())
+                path.parts.pop_back();
+            else if (!path.absolute)
+                ++path.up;
+            continue;
+        }
+        path.parts.push_back(part);
+    }
+    for (std::string_view& part : path.parts) {
+        const std::size_t n = part.size();
+        if (n >= 2 && part[n - 1] == '.' && part[n - 2] != '.')
+            part.remove_suffix(1);
+    }
+    if (!path.folder && !path.parts.empty()) {
+        std::string_view& last = path.parts.back();
+        while (!last.empty() && (last.back() == '.' || last.back() == ' '))
+            last.remove_suffix(1);
+        // Trimmed to nothing, the name ends in the separator before it.
+        if (last.empty()) {
+            path.parts.pop_back();
+            path.folder = true;
+        }
+    }
+    return path;
+}
+
 bool hasPodExtension(std::string_view name)
 {
     // Byte by byte: asked of every entry of the listing. Or-ing 0x20 folds
@@ -24,6 +103,14 @@ bool hasPodExtension(std::string_view name)
     const std::size_t n = name.size();
     return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'p' && (name[n - 2] | 0x20) == 'o'
         && (name[n - 1] | 0x20) == 'd';
+}
+
+// isPlainName for a name that is already a listing's entry, and so holds no
+// "/": checked for every name the listing spells exactly.
+bool takenAsWritten(std::string_view name)
+{
+    const char last = name.back();
+    return last != '.' && last != ' ' && std::memchr(name.data(), '\\', name.size()) == nullptr;
 }
 
 // A CR ends a pod.ini line and a Ctrl-Z its text, so no line can carry them.
@@ -115,12 +202,6 @@ const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)
     return &entries[first];
 }
 
-const FolderEntry* GameFolder::findExact(const Folder& folder, std::string_view part)
-{
-    const FolderEntry* entry = find(folder, part);
-    return entry && entry->name == part ? entry : nullptr;
-}
-
 bool GameFolder::isPodArchive(const FolderEntry& entry)
 {
     return entry.kind == EntryKind::RegularFile && !entry.hidden && hasPodExtension(entry.name) && !holdsLineBreak(entry.name);
@@ -150,7 +231,9 @@ std::vector<bool> GameFolder::markNamed(const Folder& game, const std::vector<st
             for (std::uint32_t at = game.index.find(name, hashes[k % Window], nameAt);
                  at < entries.size() && EqualNoCase(entries[at].name, name); ++at) {
                 named[at] = true;
-                if (entries[at].name == name && entries[at].kind == EntryKind::RegularFile)
+                // A name Windows would trim or split leads elsewhere, even
+                // where a file of the folder bears it ("a.pod " on Linux).
+                if (entries[at].name == name && entries[at].kind == EntryKind::RegularFile && takenAsWritten(name))
                     listed[k] = true;
             }
         }
@@ -183,7 +266,7 @@ bool GameFolder::resolve(std::string_view name, std::string* resolved)
     // keeps the file's own spelling. Any other name is asked of the platform,
     // which finds what the game would find by it.
     if (m_fs.findsNamesByItsOwnRules()) {
-        if (name.find_first_of("\\/") == std::string_view::npos) {
+        if (isPlainName(name)) {
             const Folder& game = folder(CurrentFolder);
             const FolderEntry* entry = game.listError != 0 ? nullptr : find(game, name);
             if (entry && entry->kind == EntryKind::RegularFile) {
@@ -199,48 +282,33 @@ bool GameFolder::resolve(std::string_view name, std::string* resolved)
         return true;
     }
 
-    // On POSIX a backslash is an ordinary byte of a file name, so a file
-    // that really is called "a\b.pod" is found under its own name first.
-    if (name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos) {
-        const Folder& game = folder(CurrentFolder);
-        const FolderEntry* entry = game.listError != 0 ? nullptr : findExact(game, name);
-        if (game.listError != 0 ? m_fs.kindOf(std::string(name)) == EntryKind::RegularFile
-                                : entry && entry->kind == EntryKind::RegularFile) {
-            if (resolved)
-                resolved->assign(name);
-            return true;
-        }
-    }
+    if (isPlainName(name))
+        return resolveParts(CurrentFolder, {&name, 1}, resolved);
+    const WindowsPath path = normalise(name);
+    if (path.folder)
+        return false;
+    std::string start = path.absolute ? "/" : CurrentFolder;
+    for (std::size_t i = 0; i < path.up; ++i)
+        start = join(start, "..");
+    return resolveParts(start, path.parts, resolved);
+}
 
-    std::string path = CurrentFolder;
-    std::size_t i = 0;
-    if (isSeparator(name.front())) {
-        path = "/";
-        i = 1;
-    }
-
+bool GameFolder::resolveParts(std::string path, std::span<const std::string_view> parts, std::string* resolved)
+{
     EntryKind kind = EntryKind::Folder;
-    while (i < name.size()) {
-        std::size_t end = i;
-        while (end < name.size() && !isSeparator(name[end]))
-            ++end;
-        std::string_view part = name.substr(i, end - i);
-        i = end + 1;
-        if (part.empty())
-            continue; // "a\\b" is "a\b", as on Windows
+    for (std::size_t k = 0; k < parts.size(); ++k) {
         if (kind != EntryKind::Folder)
             return false; // a part after a file
-        if (part == "." || part == "..") {
-            path = join(path, part);
-            continue;
-        }
         const Folder& listed = folder(path);
         if (listed.listError != 0)
-            return resolveDirectly(path, name, i - part.size() - 1, resolved);
-        const FolderEntry* entry = find(listed, part);
+            return resolveDirectly(path, parts.subspan(k), resolved);
+        const FolderEntry* entry = find(listed, parts[k]);
         if (!entry)
             return false;
-        path = join(path, entry->name);
+        // The existence test of a name in the game folder, the save's test
+        // of every line, builds no path.
+        if (resolved || k + 1 < parts.size())
+            path = join(path, entry->name);
         kind = entry->kind;
     }
     if (kind != EntryKind::RegularFile)
@@ -250,17 +318,11 @@ bool GameFolder::resolve(std::string_view name, std::string* resolved)
     return true;
 }
 
-bool GameFolder::resolveDirectly(const std::string& folder, std::string_view name, std::size_t i, std::string* resolved)
+bool GameFolder::resolveDirectly(const std::string& folder, std::span<const std::string_view> parts, std::string* resolved)
 {
     std::string path = folder;
-    while (i < name.size()) {
-        std::size_t end = i;
-        while (end < name.size() && !isSeparator(name[end]))
-            ++end;
-        if (end > i)
-            path = join(path, name.substr(i, end - i));
-        i = end + 1;
-    }
+    for (std::string_view part : parts)
+        path = join(path, part);
     if (m_fs.kindOf(path) != EntryKind::RegularFile)
         return false;
     if (resolved)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,20 +32,32 @@ struct [[nodiscard]] ListingResult {
 // looked up. A snapshot: make a new one for each operation that must see the
 // folder as it is at that moment (the load, the save).
 //
-// On Windows the platform resolves names itself, by the rules the game's
-// own lookups follow. Elsewhere names resolve the way Windows resolves them,
-// because pod.ini is usually written on Windows and the game finds MUSIC.POD
-// when the file is music.pod:
-// "\" and "/" both separate folders, and each part of the path is taken in
-// its exact spelling if that exists, else as the first entry of its folder
-// (in the order of LessNoCase) equal to it without regard to case.
+// A name of pod.ini is found as the game finds it on Windows, where pod.ini
+// is usually written. There the platform resolves names itself, by the rules
+// the game's own lookups follow. Elsewhere the name is first made what
+// Windows makes of it before it looks for a file (Microsoft's "File path
+// formats on Windows systems", Path normalization): "\" and "/" both
+// separate folders and a run of them is one; "." and ".." are taken by the
+// text alone, ".." removing the segment before it without asking the disk;
+// a segment that ends in a single period loses it; and the name's trailing
+// periods and blanks go unless it ends in a separator, which makes it a
+// folder's. So "a.pod ", "a.pod." and "nothere\..\a.pod" are all a.pod,
+// while " a.pod", "a .pod" and "sub \b.pod" keep their blanks. Then each
+// part is taken in its exact spelling if that exists, else as the first
+// entry of its folder (in the order of LessNoCase) equal to it without
+// regard to case, because the game finds MUSIC.POD when the file is
+// music.pod. Wine, where this was tried, agrees but for a segment that ends
+// in several periods, which only a folder on a POSIX disk can have: Wine
+// takes one of them away ("sub..\" is "sub.\") and refuses "...\" as a
+// name, where the documentation leaves both as they are, and so does this.
 class GameFolder {
 public:
     explicit GameFolder(FileSystem& fs);
 
     // The merge's one look at the listing with pod.ini's names. Sets
     // listed[k] when names[k] is, exactly as spelled, a regular file of the
-    // game folder itself (so that resolveFile would give it back unchanged),
+    // game folder itself, and a name Windows takes as written (so that
+    // resolveFile would give it back unchanged),
     // and hands f the game folder's pod archives in the order of LessNoCase,
     // each with whether one of the names equals it without regard to case.
     // The pod archives are the files that match "*.pod" (the extension in
@@ -71,7 +84,8 @@ public:
     // The path under which the name is found as a regular file (not a folder,
     // FIFO, socket or device), or nothing. The empty name is never found.
     // Never throws: in a folder that cannot be listed, the rest of the name
-    // is tested directly, exactly as spelled.
+    // is tested directly, as Windows would have made it but in its own
+    // letter case.
     std::optional<std::string> resolveFile(std::string_view name);
 
     bool fileExists(std::string_view name) { return resolve(name, nullptr); }
@@ -97,15 +111,16 @@ private:
     Folder& gameFolder();
     static ListingResult resultOf(const Folder& folder);
     static const FolderEntry* find(const Folder& folder, std::string_view part);
-    static const FolderEntry* findExact(const Folder& folder, std::string_view part);
     static bool isPodArchive(const FolderEntry& entry);
     // Per entry of the listing, whether one of the names equals it without
     // regard to case; listed as forEachPodArchiveNamed says.
     static std::vector<bool> markNamed(const Folder& game, const std::vector<std::string>& names, std::vector<bool>& listed);
     // resolveFile without building the path when path is nullptr.
     bool resolve(std::string_view name, std::string* path);
-    // The direct test of the parts of name from position i on, in folder.
-    bool resolveDirectly(const std::string& folder, std::string_view name, std::size_t i, std::string* path);
+    // The lookup of a name's parts, made as Windows makes them, from folder.
+    bool resolveParts(std::string folder, std::span<const std::string_view> parts, std::string* path);
+    // The direct test of parts in folder, when folder cannot be listed.
+    bool resolveDirectly(const std::string& folder, std::span<const std::string_view> parts, std::string* path);
 
     FileSystem& m_fs;
 

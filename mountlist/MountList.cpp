@@ -77,8 +77,17 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
         entry.Name = *archive;
         // A listed archive is a regular file of the game folder under this
         // very name, so it passes the existence test without a lookup, and
-        // its name is its path.
-        entry.HasPodName = true;
+        // its name is its path. Unless its name holds a backslash, as names
+        // on a POSIX disk may (Wine lists them so too): Windows reads that
+        // as a separator, so the game, and the save, look for it through a
+        // folder.
+        if (archive->find('\\') == std::string::npos) {
+            entry.HasPodName = true;
+        } else if (auto path = folder.resolveFile(entry.Name)) {
+            entry.HasPodName = true;
+            if (*path != entry.Name)
+                entry.FoundPath = std::move(*path);
+        }
         entry.TrackName = IsRequiredPod(entry.Name) ? std::string(RequiredFileText) : entry.Name;
     }
 

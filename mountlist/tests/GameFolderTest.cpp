@@ -5,6 +5,7 @@
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/PodArchives.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +16,9 @@ using fixtures::CurrentFolder;
 using fixtures::TempFolder;
 using testing::CountingFileSystem;
 
+// What only a POSIX folder can hold, or where the paths go outside the game
+// folder: the names Windows would normalise, and the files the game finds
+// by them, are the shared table's (WindowsNameCases.h, run by LoadTest.cpp).
 TEST(GameFolder, ResolvesTheWayWindowsWould)
 {
     TempFolder folder;
@@ -25,14 +29,19 @@ TEST(GameFolder, ResolvesTheWayWindowsWould)
     folder.write("twin.pod", "x");
     folder.write("TWIN.pod", "x");
     folder.write("back\\slash.pod", "x");
+    folder.write("Back/Slash.pod", "x");
+    folder.write("dots.../y.pod", "x");
     std::filesystem::create_directory(folder.path() / "dir.pod");
     ASSERT_EQ(::mkfifo((folder.path() / "fifo.pod").c_str(), 0644), 0);
     CurrentFolder inside(folder.path());
     PosixFileSystem fs;
     GameFolder game(fs);
+    const std::string here = folder.path().filename().string();
+    std::string absolute = folder.path().string();
+    std::replace(absolute.begin(), absolute.end(), '/', '\\');
 
     const struct {
-        const char* name;
+        std::string name;
         std::optional<std::string> path;
     } cases[] = {
         {"music.pod", "music.pod"},
@@ -42,10 +51,16 @@ TEST(GameFolder, ResolvesTheWayWindowsWould)
         {"Exact.Pod", "EXACT.POD"}, // several case-blind matches: the first in order
         {"Twin.POD", "TWIN.pod"},
         {"data\\tracks\\DUNES.POD", "Data/Tracks/dunes.pod"},
-        {"DATA/TRACKS/dunes.pod", "Data/Tracks/dunes.pod"},
-        {"data\\\\tracks\\dunes.pod", "Data/Tracks/dunes.pod"},
-        {".\\data\\tracks\\..\\tracks\\dunes.pod", "Data/Tracks/../Tracks/dunes.pod"},
-        {"back\\slash.pod", "back\\slash.pod"}, // a real file of that name
+        {".\\data\\tracks\\..\\tracks\\dunes.pod", "Data/Tracks/dunes.pod"},
+        // Windows reads the backslash as a separator, so the game opens the
+        // folder's file and never the one of that very name.
+        {"back\\slash.pod", "Back/Slash.pod"},
+        // The documentation keeps the periods of a segment that ends in more
+        // than one; Wine takes one away, and would find nothing here.
+        {"dots...\\y.pod", "dots.../y.pod"},
+        // Above the game folder, and from the root, the disk is asked.
+        {"..\\" + here + "\\Music.pod", "../" + here + "/music.pod"},
+        {absolute + "\\music.pod", folder.path().string() + "/music.pod"},
         {"data", std::nullopt}, // a folder is not a file
         {"dir.pod", std::nullopt},
         {"fifo.pod", std::nullopt},
@@ -54,6 +69,8 @@ TEST(GameFolder, ResolvesTheWayWindowsWould)
         {"nowhere\\music.pod", std::nullopt},
         {"", std::nullopt},
         {"\\", std::nullopt},
+        {"..", std::nullopt},
+        {"...", std::nullopt}, // trimmed to nothing: the game folder
     };
     for (const auto& c : cases)
         EXPECT_EQ(game.resolveFile(c.name), c.path) << c.name;
@@ -110,6 +127,8 @@ TEST(GameFolder, FolderThatCannotBeListed)
             EXPECT_FALSE(game.fileExists("A.POD")) << "no listing, no other spelling";
             EXPECT_FALSE(game.fileExists("sub")) << "a folder is no file";
             EXPECT_EQ(game.resolveFile("sub\\b.pod"), std::optional<std::string>("sub/b.pod"));
+            EXPECT_EQ(game.resolveFile("nothere\\..\\sub.\\b.pod "), std::optional<std::string>("sub/b.pod"))
+                << "tested as Windows makes it";
             EXPECT_FALSE(game.fileExists("gone.pod"));
             if (f.mergeThrows)
                 EXPECT_THROW(testing::PodArchives(game), IoError);

@@ -7,6 +7,7 @@
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"
+#include "WindowsNameCases.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,34 @@ TEST(Load, ProbesAnArchiveInAFolderWhereTheLoadFoundIt)
         Row::found("data\\tracks\\dunes.pod", true, " Dune Sea"),
         Row::found("Data\\Tracks\\DUNES.POD", true, " Dune Sea"),
     }));
+}
+
+// Each name alone in pod.ini, through the real load and an unchanged save
+// on this platform's own file layer: a name finds the archive the game
+// opens by it (its track name shows which), and is kept on save as pod.ini
+// spells it; a name that finds none is dropped.
+TEST(Load, NamesFindTheArchiveTheGameOpensAndSaveAsWritten)
+{
+    TempFolder folder;
+    for (const auto& file : testing::NameCaseFiles)
+        folder.write(file.path, MakeTrackArchive(file.trackName));
+    CurrentFolder inside(folder.path());
+    NativeFileSystem fs;
+    for (const auto& c : testing::NameCases) {
+        SCOPED_TRACE(std::string("pod.ini names \"") + c.name + "\"");
+        folder.write("pod.ini", MakePodList("1", {c.name}));
+        const MountList list = testing::LoadMountList(fs);
+        std::vector<Row> rows = {
+            c.trackName ? Row::found(c.name, true, std::string(" ") + c.trackName) : Row::notFound(c.name, true)};
+        // The merge still compares the names as written, a to z folded: the
+        // folder's a.pod is offered beside "a.pod " as an archive of its own.
+        if (!EqualNoCase(c.name, "a.pod"))
+            rows.push_back(Row::found("a.pod", false, " Alpha"));
+        EXPECT_EQ(RowsOf(list), rows);
+
+        SaveMountList(list, fs);
+        EXPECT_EQ(folder.read("pod.ini"), c.trackName ? MakePodList("1", {c.name}) : MakePodList("0", {}));
+    }
 }
 
 TEST(Load, GeneratedGameFolderLoadsAndSavesBack)

@@ -110,6 +110,9 @@ TEST(MountList, FolderMerge)
         {"one name covers every archive equal to it", {"DUP.POD", "dup.pod"}, {"Dup.pod"}, {Row::found("Dup.pod", true, "Dup.pod")}},
         {"names equal without case each keep their own spelling", {"dup.pod"}, {"DUP.POD", "dup.pod"},
             {Row::found("DUP.POD", true, "DUP.POD"), Row::found("dup.pod", true, "dup.pod")}},
+        {"an archive whose name holds a backslash is looked for through a folder, as Windows reads it",
+            {"back\\slash.pod"}, {}, {Row::notFound("back\\slash.pod", false)}},
+        {"an archive whose name holds a backslash, found through its folder", {"back\\slash.pod", "back/slash.pod"}, {}, {Row::found("back\\slash.pod", false, "back\\slash.pod")}},
     };
     for (const auto& c : cases) {
         Game game(c.files);
