@@ -84,17 +84,21 @@ TEST(Load, NamesFindTheArchiveTheGameOpensAndSaveAsWritten)
     for (const auto& c : testing::NameCases) {
         SCOPED_TRACE(std::string("pod.ini names \"") + c.name + "\"");
         folder.write("pod.ini", MakePodList("1", {c.name}));
-        const MountList list = testing::LoadMountList(fs);
         std::vector<Row> rows = {
             c.trackName ? Row::found(c.name, true, std::string(" ") + c.trackName) : Row::notFound(c.name, true)};
         // The merge still compares the names as written, a to z folded: the
         // folder's a.pod is offered beside "a.pod " as an archive of its own.
         if (!EqualNoCase(c.name, "a.pod"))
             rows.push_back(Row::found("a.pod", false, " Alpha"));
-        EXPECT_EQ(RowsOf(list), rows);
-
-        SaveMountList(list, fs);
-        EXPECT_EQ(folder.read("pod.ini"), c.trackName ? MakePodList("1", {c.name}) : MakePodList("0", {}));
+        try {
+            const MountList list = testing::LoadMountList(fs);
+            EXPECT_EQ(RowsOf(list), rows);
+            SaveMountList(list, fs);
+            EXPECT_EQ(folder.read("pod.ini"), c.trackName ? MakePodList("1", {c.name}) : MakePodList("0", {}));
+        } catch (const IoError& error) {
+            // A file taken for the name that the probe then cannot open.
+            ADD_FAILURE() << "stopped: " << error.what();
+        }
     }
 }
 
