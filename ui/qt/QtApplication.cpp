@@ -125,6 +125,7 @@ std::optional<std::string> platform::addFont(std::string_view fontFile)
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         return std::nullopt;
+    qt::forgetRasterFaces();
     // A family name is ASCII in every font the program carries; the layer's
     // character set holds it unchanged.
     return families.first().toStdString();

@@ -17,11 +17,26 @@ QString decoded(std::string_view bytes)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+
+// Asked for every font a window measures or paints; the answers change only
+// when the program registers a face.
+std::map<std::pair<std::string, int>, bool>& knownRasterFaces()
+{
+    static std::map<std::pair<std::string, int>, bool> known;
+    return known;
+}
+
+} // namespace
+
+void forgetRasterFaces()
+{
+    knownRasterFaces().clear();
+}
+
 bool drawnByRasterFace(const Font& font)
 {
-    // Asked for every font a window measures or paints, and the answer never
-    // changes once the program's faces are registered.
-    static std::map<std::pair<std::string, int>, bool> known;
+    auto& known = knownRasterFaces();
     const auto key = std::make_pair(font.family, font.pixelHeight);
     if (const auto found = known.find(key); found != known.end())
         return found->second;

@@ -27,6 +27,8 @@ inline QColor toQt(Colour c) { return {c.red, c.green, c.blue}; }
 // pixel (QtPainter), as the design's face stands on the screen it was drawn
 // for; else the stand-in does.
 bool drawnByRasterFace(const Font& font);
+// Forgets which fonts a raster face draws, once a new face may change it.
+void forgetRasterFaces();
 QFont toQt(const Font& font);
 
 inline Point fromQt(QPoint p) { return {p.x(), p.y()}; }
