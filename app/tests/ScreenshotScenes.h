@@ -29,13 +29,15 @@ inline void makeDemoFolder(const fixtures::TempFolder& folder)
     folder.write("broken.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
 }
 
-// Three entries: no scroll bar, and every column shown whole.
+// Four entries: no scroll bar, and every column shown whole; the last row's
+// descenders and underscores are the lowest strokes a row holds.
 inline void makeSmallFolder(const fixtures::TempFolder& folder)
 {
     folder.write("pod.ini", fixtures::MakePodList("2", {"alpine.pod", "canyon.pod"}));
     folder.write("alpine.pod", fixtures::MakeTrackArchive("Alpine Run"));
     folder.write("canyon.pod", fixtures::MakeTrackArchive("Red Canyon"));
     folder.write("dunes.pod", fixtures::MakeTrackArchive("Dune Sprint"));
+    folder.write("track_01.pod", fixtures::MakeTrackArchive("Wgyj Qp_|"));
 }
 
 // The screen row of the table that the scenes double-click, and where.
