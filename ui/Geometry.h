@@ -65,11 +65,11 @@ struct Colour {
 enum class FontWeight { Regular, Bold };
 
 // A font by family, character height in pixels and weight. The family is the
-// name the program asks for, the system's own face of that name; the backend
-// draws what the system has of it, and the stand-in, a face the program
-// carries, where the system has nothing of it (Win32), or always (Qt: Linux
-// has no system faces of the Windows names, and the same face on every
-// machine keeps the look the same).
+// name the program asks for, the system's own face of that name, or the one
+// the program registered where the system lacks it; the backend draws what
+// the family has for the height (Win32: its raster sizes, its successor; Qt:
+// its raster sizes), and the stand-in, a face the program carries, where it
+// has nothing for it.
 struct Font {
     std::string family;
     int pixelHeight = 12;
