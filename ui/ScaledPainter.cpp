@@ -44,9 +44,7 @@ void ScaledPainter::drawText(const Rect& box, std::string_view text, const Font&
     const Rect place = onDevice(box);
     if (text.empty() || place.isEmpty())
         return;
-    Font deviceFont = font;
-    deviceFont.pixelHeight = m_scale.toDevice(font.pixelHeight);
-    drawTextUnscaled(place, text, deviceFont, colour);
+    drawTextUnscaled(place, text, font, colour);
 }
 
 void ScaledPainter::drawImage(const Image& image, const Rect& target, std::optional<Colour> transparent)

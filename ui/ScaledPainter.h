@@ -13,7 +13,8 @@ namespace ui {
 // from its place on the window, so that what touches in logical pixels
 // touches on the device, scales the fonts, and chooses each picture's copy
 // (imageDrawing()). A backend gives only the primitives below, in device
-// pixels, unscaled; at 96 they get the logical coordinates as they are.
+// pixels, unscaled (a text's font aside); at 96 they get the logical
+// coordinates as they are.
 class ScaledPainter : public Painter {
 public:
     explicit ScaledPainter(Scale scale) : m_scale(scale) {}
@@ -35,8 +36,10 @@ protected:
     virtual void restoreUnscaled() = 0;
     virtual void clipToUnscaled(const Rect& place) = 0;
     virtual Rect clipBoundsUnscaled() const = 0;
-    // Drawing at a place of the device, never empty. The font's pixel height
-    // is the device's.
+    // Drawing at a place of the device, never empty. The font is the layer's,
+    // its height logical: the backend's font for it on this scale() has the
+    // height scale().toDevice(font.pixelHeight), and a backend that draws a
+    // raster face's design size enlarged needs the design's height too.
     virtual void fillRectUnscaled(const Rect& place, Colour colour) = 0;
     virtual void drawTextUnscaled(const Rect& place, std::string_view text, const Font& font, Colour colour) = 0;
     virtual void drawImageUnscaled(const ImageDrawing& drawing, const Rect& place,

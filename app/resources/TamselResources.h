@@ -25,11 +25,11 @@ inline constexpr const char* DesignFontFamily = "MS Sans Serif";
 // The stand-ins for the design's face (ui::Font::standIn): drawn wherever
 // the design's face has no size for the character height (the labels' 19
 // pixels) and the system has no successor to it, or where the design's face
-// itself could not be registered. MS Sans Serif is drawn anew for each size, and its
-// small sizes are narrower for their height than its large ones: the labels'
-// sizes take Liberation Sans's widths, the table's a face fitted to the
-// 8 point size's widths (art/fit_standin_font.py), so that every text takes
-// the room the design gave it.
+// itself could not be registered. MS Sans Serif is drawn anew for each size,
+// and its small sizes are narrower for their height than its large ones: the
+// labels' sizes take Liberation Sans's widths, the table's a face fitted to
+// the 8 point size's widths (art/fit_standin_font.py), so that every text
+// takes the room the design gave it.
 struct BundledFonts {
     std::string family = "Liberation Sans";
     std::string smallFamily = "Tamsel Sans";

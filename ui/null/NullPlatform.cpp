@@ -124,6 +124,7 @@ void RecordingPainter::drawTextUnscaled(const Rect& place, std::string_view text
     drawing.colour = colour;
     drawing.text = std::string(text);
     drawing.font = font;
+    drawing.font.pixelHeight = scale().toDevice(font.pixelHeight);
     m_drawings.push_back(std::move(drawing));
 }
 

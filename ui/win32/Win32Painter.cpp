@@ -127,32 +127,15 @@ void Win32Painter::drawTextUnscaled(const Rect& place, std::string_view text, co
     const std::wstring wide = decoded(text);
     if (wide.empty())
         return;
-    // The font's height is the device's; the face is chosen for the
-    // design's height too, which the scale gave it.
-    Font designed = font;
-    designed.pixelHeight = designHeightOf(font.pixelHeight);
-    if (enlargedOn(designed, scale())) {
-        drawEnlargedText(place, wide, designed, colour);
+    if (enlargedOn(font, scale())) {
+        drawEnlargedText(place, wide, font, colour);
         return;
     }
-    SelectObject(m_dc, fontOf(designed, scale()));
+    SelectObject(m_dc, fontOf(font, scale()));
     SetTextColor(m_dc, toColorRef(colour));
     const RECT clip = toRect(place);
     ExtTextOutW(m_dc, place.left, place.top, ETO_CLIPPED, &clip, wide.c_str(), static_cast<UINT>(wide.size()),
                 nullptr);
-}
-
-int Win32Painter::designHeightOf(int deviceHeight) const
-{
-    // The scale maps heights one to one, so the logical height whose device
-    // height this is lies beside the device height's length in logical
-    // pixels.
-    const int nearest = scale().lengthToLogical(deviceHeight);
-    for (const int height : {nearest, nearest - 1, nearest + 1}) {
-        if (scale().toDevice(height) == deviceHeight)
-            return height;
-    }
-    return deviceHeight;
 }
 
 void Win32Painter::drawEnlargedText(const Rect& place, const std::wstring& text, const Font& font, Colour colour)

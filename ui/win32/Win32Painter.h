@@ -38,9 +38,6 @@ protected:
                            std::optional<Colour> transparent) override;
 
 private:
-    // The design's character height of a font the scale made this device
-    // height.
-    int designHeightOf(int deviceHeight) const;
     // Text in a raster size at the design's height, enlarged to the device.
     void drawEnlargedText(const Rect& place, const std::wstring& text, const Font& font, Colour colour);
 
