@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -73,8 +74,20 @@ ChildProcess::ChildProcess(std::string_view program, ChildMain, const std::vecto
     for (const auto& argument : arguments)
         commandLine += L" \"" + std::filesystem::path(argument).wstring() + L"\"";
     PROCESS_INFORMATION info {};
-    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
-        throw std::runtime_error("CreateProcess: error " + std::to_string(::GetLastError()));
+    // Wine answers ERROR_INTERNAL_ERROR when the new process ended, without
+    // an exit code, before Wine had finished starting it: seen once in
+    // thousands of starts on a loaded machine. The child's program never
+    // ran, so starting it again hides nothing of what the test watches; any
+    // other error, or the same one three times, fails the test.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
+            break;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3)
+            throw std::runtime_error("CreateProcess: error " + std::to_string(error));
+        std::fprintf(stderr, "CreateProcess: the child died while Wine set it up (error %lu); starting it again\n",
+            static_cast<unsigned long>(error));
+    }
     ::CloseHandle(info.hThread);
     // Only the child may hold the write end, so that reading ends when it does.
     write.reset();
