@@ -1,5 +1,5 @@
 # tamsel_gtest(TARGET [TIMEOUT SECONDS] [PROGRAM_TIMEOUT SECONDS] [COST N]
-#              [LABELS LABEL...] [ALONE CASE...])
+#              [LABELS LABEL...] [ALONE CASE...] [NOTHING_ELSE])
 #
 # Adds a GoogleTest program's tests to CTest. Natively each test case is a
 # CTest test of its own, so that CTest runs them in parallel and names the one
@@ -10,7 +10,9 @@
 # the whole program under Wine. COST puts long cases first when CTest runs
 # several at once, so that they do not start last and run alone. Under Wine,
 # each ALONE case (Suite.Name) runs in a process of its own beside the rest,
-# for cases long enough to be worth a start of Wine.
+# for cases long enough to be worth a start of Wine. NOTHING_ELSE says that
+# the ALONE cases are all the program has: a process for the rest would run
+# no case, which fails.
 #
 # A program's files are compiled a few at a time, as one unit each: most of a
 # test file's compile time goes to instantiating GoogleTest's and the standard
@@ -19,7 +21,7 @@
 include(GoogleTest)
 
 function(tamsel_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;PROGRAM_TIMEOUT;COST" "LABELS;ALONE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOTHING_ELSE" "TIMEOUT;PROGRAM_TIMEOUT;COST" "LABELS;ALONE")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
@@ -31,16 +33,20 @@ function(tamsel_gtest target)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(CMAKE_CROSSCOMPILING)
-    set(names ${target})
+    set(names)
     if(arg_ALONE)
-      list(JOIN arg_ALONE ":" alone)
-      add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${alone})
+      if(NOT arg_NOTHING_ELSE)
+        list(JOIN arg_ALONE ":" alone)
+        add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${alone})
+        list(APPEND names ${target})
+      endif()
       foreach(case IN LISTS arg_ALONE)
         add_test(NAME ${target}.${case} COMMAND ${target} --gtest_filter=${case})
         list(APPEND names ${target}.${case})
       endforeach()
     else()
       add_test(NAME ${target} COMMAND ${target})
+      list(APPEND names ${target})
     endif()
     set_tests_properties(${names} PROPERTIES TIMEOUT ${arg_PROGRAM_TIMEOUT} COST ${arg_COST})
     if(arg_LABELS)

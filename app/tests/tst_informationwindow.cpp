@@ -1,4 +1,5 @@
 #include "TamselTestSupport.h"
+#include "QtTestMain.h"
 
 #include <QTimer>
 
@@ -132,5 +133,5 @@ void TestInformationWindow::noKeyReturns()
     QVERIFY(stillOpen);
 }
 
-QTEST_MAIN(TestInformationWindow)
+TAMSEL_QTEST_MAIN(TestInformationWindow)
 #include "tst_informationwindow.moc"

@@ -1,6 +1,7 @@
 #include "TamselTestSupport.h"
 
 #include "ui/Accessibility.h"
+#include "QtTestMain.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -239,5 +240,5 @@ void TestMainWindow::readerBlockedByMessageBox()
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("YES"));
 }
 
-QTEST_MAIN(TestMainWindow)
+TAMSEL_QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -13,6 +13,7 @@
 #include "ui/Scale.h"
 #include "ui/StringGrid.h"
 #include "ui/qt/QtPainter.h"
+#include "QtTestMain.h"
 
 #include <QDir>
 #include <QTimer>
@@ -226,5 +227,5 @@ void TestScreenshots::tableTextsStandWholeInTheirCells()
     }
 }
 
-QTEST_MAIN(TestScreenshots)
+TAMSEL_QTEST_MAIN(TestScreenshots)
 #include "tst_screenshots.moc"

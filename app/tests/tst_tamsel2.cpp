@@ -8,6 +8,7 @@
 // message box's text, and the layout direction and style the windows got.
 
 #include "fixtures/Fixtures.h"
+#include "QtTestMain.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -377,5 +378,5 @@ void TestTamsel2::saveWritesAndEnds()
     QCOMPARE(folder.read("pod.ini"), std::string("1\r\na.pod\r\n"));
 }
 
-QTEST_MAIN(TestTamsel2)
+TAMSEL_QTEST_MAIN(TestTamsel2)
 #include "tst_tamsel2.moc"

@@ -77,15 +77,15 @@ TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)
     fillAndSave(false);
 }
 
+// Not built for Windows: its layer sets the room aside through the
+// allocation size, which Wine, where the Windows tests run, accepts without
+// setting anything aside, so the in-place save cannot refuse in time there.
+#ifndef _WIN32
 TEST(FullDisk, ListWrittenInPlaceThatDoesNotFitKeepsTheOldOne)
 {
-#ifdef _WIN32
-    // The Windows layer sets room aside through the allocation size, which
-    // Wine, where these tests run, accepts without setting anything aside.
-    GTEST_SKIP() << "Wine sets no room aside for a file, so the in-place save cannot refuse in time here";
-#endif
     fillAndSave(true);
 }
+#endif
 
 } // namespace
 } // namespace mountlist

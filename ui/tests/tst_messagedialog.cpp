@@ -1,6 +1,7 @@
 #include "ModalDialogWatcher.h"
 
 #include "ui/MessageDialog.h"
+#include "QtTestMain.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -56,5 +57,5 @@ void TestMessageDialog::dismissedEveryWay()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-QTEST_MAIN(TestMessageDialog)
+TAMSEL_QTEST_MAIN(TestMessageDialog)
 #include "tst_messagedialog.moc"

@@ -12,6 +12,7 @@
 #include "ui/Form.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
+#include "QtTestMain.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -314,5 +315,5 @@ void TestQtInput::failingCloseFromTheWindowSystem()
     QVERIFY(ui::qt::window(form).isVisible());
 }
 
-QTEST_MAIN(TestQtInput)
+TAMSEL_QTEST_MAIN(TestQtInput)
 #include "tst_qtinput.moc"

@@ -11,6 +11,7 @@
 #include "ui/Label.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
+#include "QtTestMain.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -194,5 +195,5 @@ void TestQtPainter::tableTextIndentAndClip()
             QCOMPARE(image.pixelColor(x, y), silver);
 }
 
-QTEST_MAIN(TestQtPainter)
+TAMSEL_QTEST_MAIN(TestQtPainter)
 #include "tst_qtpainter.moc"

@@ -14,6 +14,7 @@
 #include "ui/Painter.h"
 #include "ui/Picture.h"
 #include "ui/Scale.h"
+#include "QtTestMain.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -325,5 +326,5 @@ void TestQtScale::pointerOnTheDevicePixelsOfALogicalOne()
     }
 }
 
-QTEST_MAIN(TestQtScale)
+TAMSEL_QTEST_MAIN(TestQtScale)
 #include "tst_qtscale.moc"

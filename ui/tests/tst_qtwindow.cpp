@@ -7,6 +7,7 @@
 
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "QtTestMain.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -99,5 +100,5 @@ void TestQtWindow::notActivatedByWindowSystemFocus()
     QCOMPARE(app.activeForm(), &main);
 }
 
-QTEST_MAIN(TestQtWindow)
+TAMSEL_QTEST_MAIN(TestQtWindow)
 #include "tst_qtwindow.moc"

@@ -12,6 +12,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Scale.h"
+#include "QtTestMain.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -143,5 +144,5 @@ void TestQtWindowManager::toldTheWindowStays()
     }
 }
 
-QTEST_MAIN(TestQtWindowManager)
+TAMSEL_QTEST_MAIN(TestQtWindowManager)
 #include "tst_qtwindowmanager.moc"

@@ -20,6 +20,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "lib"))
+import junit  # noqa: E402  (the test command's results, beside the checkout's scripts)
+
 WAIT_SECONDS = 60
 failures = []
 
@@ -113,15 +116,13 @@ class Steps:
             failures.append("%s: %s" % (name, error))
             print("FAIL: %s: %s" % (name, error), file=sys.stderr)
         passed = len(failures) == before
-        self.results.append((name, passed))
+        self.results.append((name, "passed" if passed else "failed", "; ".join(failures[before:])))
         print("%-60s %s" % (name, "Passed" if passed else "***Failed"))
 
     def summary(self):
-        total = len(self.results)
-        failed = sum(1 for _, passed in self.results if not passed)
-        percent = 100 * (total - failed) // total if total else 0
-        # CTest's closing line, which scripts/test counts.
-        print("%d%% tests passed, %d tests failed out of %d" % (percent, failed, total))
+        failed = sum(1 for _, outcome, _ in self.results if outcome == "failed")
+        print("reader: %d steps passed, %d failed" % (len(self.results) - failed, failed))
+        junit.write("atspi_reader", self.results)
         return failed
 
 

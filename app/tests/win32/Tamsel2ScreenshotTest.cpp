@@ -333,8 +333,7 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
 // "Трасса".
 TEST(Tamsel2Screenshots, NamesInTheSystemsCodePage)
 {
-    if (!std::getenv("TAMSEL_TEST_CODE_PAGE"))
-        GTEST_SKIP() << "for a run where the ANSI code page is Windows-1251";
+    // Run only where the code page is set so (Tamsel2ScreenshotTest_1251).
     ASSERT_EQ(GetACP(), 1251u);
     ComScope com;
     fixtures::TempFolder game;
