@@ -224,6 +224,8 @@ private:
             break;
         }
         case ui::ImageDrawing::Fit::Smoothed:
+            // Blended over what lies beneath by each backend's own rounding.
+            // No scene draws one today: expectAsKept() fails where one is.
             pixel = {Expected::Kind::LeftOut, 0, {}, {}};
             return;
         }
