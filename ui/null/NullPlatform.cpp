@@ -19,6 +19,7 @@ struct State {
     std::vector<NullWindow*> windows;
     Rect screen{0, 0, 1024, 768};
     TaskBarEntry taskBarEntry = TaskBarEntry::PerWindow;
+    std::map<SystemColour, Colour> systemColours;
     bool lastLoopRanDry = false;
     bool quit = false;
 };
@@ -242,8 +243,16 @@ void setResource(std::string name, std::string bytes)
     state().resources[std::move(name)] = std::move(bytes);
 }
 
+void setSystemColours(std::map<SystemColour, Colour> colours)
+{
+    state().systemColours = std::move(colours);
+}
+
 Colour colourOf(SystemColour colour)
 {
+    const auto& chosen = state().systemColours;
+    if (const auto found = chosen.find(colour); found != chosen.end())
+        return found->second;
     switch (colour) {
     case SystemColour::ButtonFace: return {212, 208, 200};
     case SystemColour::WindowText: return {0, 0, 0};

@@ -16,6 +16,7 @@
 #include "ui/ScaledPainter.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,10 @@ void setResource(std::string name, std::string bytes);
 
 // What the null backend answers for the system's colours.
 Colour colourOf(SystemColour colour);
+// Colours a test gives the system colours named, so that it can tell what
+// was drawn in them from any colour of the program's own; the rest keep the
+// null backend's own, and an empty map restores those for all.
+void setSystemColours(std::map<SystemColour, Colour> colours);
 // Text measure of the null backend: every byte half the font's pixel height
 // wide (rounded up), lines the pixel height and a quarter high.
 Size extentOf(const Font& font, std::string_view text);

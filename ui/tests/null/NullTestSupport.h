@@ -49,8 +49,13 @@ protected:
         ui::null::setDialogHandler({});
         ui::null::setScreenArea({0, 0, 1024, 768});
         ui::null::setTaskBarEntry(ui::TaskBarEntry::PerWindow);
+        ui::null::setSystemColours({});
     }
-    ~NullTest() override { ui::null::setDialogHandler({}); }
+    ~NullTest() override
+    {
+        ui::null::setDialogHandler({});
+        ui::null::setSystemColours({});
+    }
 
     static const std::vector<ui::null::Dialog>& dialogs() { return ui::null::dialogs(); }
 };
