@@ -40,6 +40,15 @@ class Case:
         self.program, self.name, self.outcome, self.message = program, name, outcome, message
 
 
+def reason(message):
+    """A skip's or failure's message on one line: GoogleTest puts the file
+    and line first, on a line of their own."""
+    lines = [line.strip() for line in (message or "").strip().splitlines() if line.strip()]
+    if len(lines) > 1 and re.match(r"^.*:\d+$", lines[0]):
+        lines = lines[1:] + ["(%s)" % os.path.basename(lines[0])]
+    return " ".join(lines)
+
+
 def read_results(folder, faults):
     """The cases of every result file, and the programs that wrote one."""
     cases = []
@@ -65,13 +74,11 @@ def read_results(folder, faults):
                 failure = case.find("error")
             skipped = case.find("skipped")
             if failure is not None:
-                message = failure.get("message") or (failure.text or "")
-                cases.append(Case(program, full, "failed", message.strip().splitlines()[0] if message.strip() else ""))
+                cases.append(Case(program, full, "failed", reason(failure.get("message") or failure.text)))
             elif name in QT_FIXTURES and root.tag == "testsuite":
                 continue  # a set-up or clean-up that went well
             elif skipped is not None or case.get("result") == "skipped":
-                message = (skipped.get("message") if skipped is not None else "") or ""
-                cases.append(Case(program, full, "skipped", message.strip()))
+                cases.append(Case(program, full, "skipped", reason(skipped.get("message") if skipped is not None else "")))
             elif case.get("status") == "notrun":
                 cases.append(Case(program, full, "skipped", "disabled"))
             else:
@@ -130,13 +137,15 @@ def main():
                 if status == "fail":
                     cases.append(Case(name, name, "failed", "the set-up step failed"))
                 continue
+            stems = {stem(part) for part in command} & programs
             if status in ("notrun", "disabled"):
-                cases.append(Case(name, name, "skipped", "CTest did not run it (%s)" % status))
+                # A case that skipped itself is among its program's results.
+                if not stems:
+                    cases.append(Case(name, name, "skipped", "CTest did not run it (%s)" % status))
                 continue
             if "whole" in labels:
                 cases.append(Case(name, name, "passed" if status == "run" else "failed"))
                 continue
-            stems = {stem(part) for part in command} & programs
             if not stems:
                 if status == "fail":
                     cases.append(Case(name, name, "failed", "it failed before writing its results"))
