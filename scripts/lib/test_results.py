@@ -160,7 +160,7 @@ def main():
                     cases.append(Case(name, name, "failed", "it ended without a result (a crash or a time-out)"))
                 continue
             if status == "fail" and not stems & failed_programs:
-                cases.append(Case(name, name, "failed", "it failed outside its cases (a crash or a time-out)"))
+                cases.append(Case(name, name, "failed", "it failed outside its cases (no case ran, or a crash or a time-out)"))
 
     passed = [c for c in cases if c.outcome == "passed"]
     failed = [c for c in cases if c.outcome == "failed"]
