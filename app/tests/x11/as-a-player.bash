@@ -184,9 +184,11 @@ expect_box() {
   [ "$caption" = "Tamsel Manager" ] || fail "the box's caption is \"$caption\""
   picture "$box" "$work/box.png"
   local text
-  text=$("$read_window" box "$work/box.png")
-  echo "    the box reads: $text"
-  [[ $text == *"$1"* ]] || fail "the box reads \"$text\", not \"$1\""
+  if text=$("$read_window" box-has "$work/box.png" "$1"); then
+    echo "    the box reads: $text"
+  else
+    fail "the box reads \"$text\", not \"$1\""
+  fi
 }
 box_shown() {
   local id X Y WIDTH HEIGHT
@@ -426,8 +428,17 @@ run_case() {
   echo "$suite: $name ${outcomes[-1]}"
 }
 
+all_cases=(read_only_save unopenable_archive unreadable_pod_ini full_disk keys_change_nothing double_click_toggles)
+# TAMSEL_PLAYER_CASES="NAME..." runs only these, for a developer's check.
+chosen=("${all_cases[@]}")
+if [ -n "${TAMSEL_PLAYER_CASES:-}" ]; then
+  read -ra chosen <<<"$TAMSEL_PLAYER_CASES"
+  for name in "${chosen[@]}"; do
+    [[ " ${all_cases[*]} " == *" $name "* ]] || { echo "$suite has no case $name: ${all_cases[*]}" >&2; exit 2; }
+  done
+fi
 start=$SECONDS
-for name in read_only_save unopenable_archive unreadable_pod_ini full_disk keys_change_nothing double_click_toggles; do
+for name in "${chosen[@]}"; do
   run_case "$name"
 done
 
