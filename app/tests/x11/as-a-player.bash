@@ -39,6 +39,7 @@
 #
 # Usage: as-a-player.bash SUITE linux MAKE_GAME_FOLDER TAMSEL2
 #        as-a-player.bash SUITE windows WINE-TEST PREFIX MAKE_GAME_FOLDER.EXE HOLD_FILE.EXE TAMSEL2.EXE
+# shellcheck disable=SC2317  # the cases and the waits' conditions are called by name
 set -euo pipefail
 shopt -s inherit_errexit
 suite=$1
@@ -264,7 +265,7 @@ row_y() { echo $((33 + 2 + $1 * 16 + 7)); }
 header='Mounted | Track Name | Pod Name'
 
 case_read_only_save() {
-  local game as=
+  local game as=''
   game=$(new_game read-only --pod-ini $'1\nalpine.pod\nleft.over' \
     --track alpine.pod='Alpine Run' --track canyon.pod='Red Canyon')
   if [ "$system" = linux ]; then
@@ -280,7 +281,7 @@ case_read_only_save() {
       fail "Wine does not show pod.ini as read-only: $(cat "$work/attrib")"
   fi
   cp -p "$game/pod.ini" "$work/before"
-  start_tamsel "$game" $as
+  start_tamsel "$game" "$as"
   press_ok "$main"
   expect_box "File access denied."
   cmp -s "$work/before" "$game/pod.ini" || { show_pod_ini "$game"; fail "pod.ini changed"; }
@@ -291,7 +292,7 @@ case_read_only_save() {
 }
 
 case_unopenable_archive() {
-  local game as= message
+  local game as='' message
   game=$(new_game archive --pod-ini $'2\nalpine.pod\nlocked.pod\nleft.over' \
     --track alpine.pod='Alpine Run' --track locked.pod='Locked Lane' --track zebra.pod='Zebra Dash')
   if [ "$system" = linux ]; then
@@ -305,7 +306,7 @@ case_unopenable_archive() {
     hold "$game" locked.pod
     message="I/O error 32."
   fi
-  start_tamsel "$game" $as
+  start_tamsel "$game" "$as"
   expect_box "$message"
   close_box
   # The list as the merge built it, with the probe's track name up to the
@@ -318,7 +319,7 @@ case_unopenable_archive() {
 }
 
 case_unreadable_pod_ini() {
-  local game as= message
+  local game as='' message
   game=$(new_game pod-ini --pod-ini $'1\nalpine.pod' \
     --track alpine.pod='Alpine Run' --track canyon.pod='Red Canyon')
   if [ "$system" = linux ]; then
@@ -333,7 +334,7 @@ case_unreadable_pod_ini() {
     message="I/O error 32."
   fi
   cp "$game/pod.ini" "$work/before"
-  start_tamsel "$game" $as
+  start_tamsel "$game" "$as"
   expect_box "$message"
   close_box
   table_is "$header" ' | | ' ' | | ' ' | | ' ' | | '
@@ -427,6 +428,7 @@ run_case() {
   echo "$suite: $name"
   rm -f "$work/why"
   (
+    # shellcheck disable=SC2034  # common.bash's clean-ups, the case's own
     tamsel_exit_commands=()
     trap tamsel_run_exit_commands EXIT
     program=
