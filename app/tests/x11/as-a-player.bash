@@ -30,9 +30,9 @@
 # tesseract; the table too. Every wait is on the thing itself (a window, a
 # file, the end of the program), bounded by display.bash's limit.
 #
-# On Linux the faults that rest on file permissions need a player's process:
-# run as root, the program runs as the user nobody there; not run as root,
-# those cases skip, as does the full disk (a mount) on both systems.
+# On Linux the faults that rest on file permissions need a player's process,
+# whom a file's mode stops: run as root, the suite runs the program as the
+# user nobody there. Not run as root, the full disk (a mount) skips.
 #
 # Prints a line for each case and a summary; with TAMSEL_TEST_RESULTS set,
 # writes JUnit XML there. With TAMSEL_NO_SKIPS=1 a skipped case fails the run.
@@ -113,18 +113,19 @@ show_pod_ini() {
   od -c "$1/pod.ini" | sed 's/^/      /' >&2
 }
 
-# give_to_player GAME: the game folder and all in it belong to the player.
+# give_to_player GAME: the game folder and all in it belong to the player
+# (as root; otherwise they are the player's already).
 give_to_player() {
-  chown -R nobody:nogroup "$1"
+  if $is_root; then chown -R nobody:nogroup "$1"; fi
 }
 
 # start_tamsel GAME [player]: the program started in the game folder; with
-# "player", on Linux, as the user nobody (with a home and run-time folder of
-# its own). Waits for its main window, whose id is then in $main.
+# "player", on Linux as root, as the user nobody (with a home and run-time
+# folder of its own). Waits for its main window, whose id is then in $main.
 start_tamsel() {
   if [ "$system" = windows ]; then
     start_program "$1" "$wine_test" "$prefix" "$tamsel"
-  elif [ "${2:-}" = player ]; then
+  elif [ "${2:-}" = player ] && $is_root; then
     local home=$work/home-$RANDOM
     mkdir -m 700 "$home"
     chown nobody:nogroup "$home"
@@ -269,7 +270,6 @@ case_read_only_save() {
   game=$(new_game read-only --pod-ini $'1\nalpine.pod\nleft.over' \
     --track alpine.pod='Alpine Run' --track canyon.pod='Red Canyon')
   if [ "$system" = linux ]; then
-    $is_root || skip "not root: the program cannot be run as another user, and its own files' modes do not stop root"
     give_to_player "$game"
     as=player
   fi
@@ -280,7 +280,7 @@ case_read_only_save() {
     grep -Eq '^[A-Z ]*R[A-Z ]* [A-Za-z]:\\.*pod\.ini' "$work/attrib" ||
       fail "Wine does not show pod.ini as read-only: $(cat "$work/attrib")"
   fi
-  cp -p "$game/pod.ini" "$work/before"
+  cp "$game/pod.ini" "$work/before"
   start_tamsel "$game" "$as"
   press_ok "$main"
   expect_box "File access denied."
@@ -296,10 +296,8 @@ case_unopenable_archive() {
   game=$(new_game archive --pod-ini $'2\nalpine.pod\nlocked.pod\nleft.over' \
     --track alpine.pod='Alpine Run' --track locked.pod='Locked Lane' --track zebra.pod='Zebra Dash')
   if [ "$system" = linux ]; then
-    $is_root || skip "not root: the program cannot be run as a player, whom a file's mode stops"
     give_to_player "$game"
-    chown root:root "$game/locked.pod"
-    chmod 0600 "$game/locked.pod"
+    chmod 0000 "$game/locked.pod"
     as=player
     message="File access denied."
   else
@@ -323,17 +321,16 @@ case_unreadable_pod_ini() {
   game=$(new_game pod-ini --pod-ini $'1\nalpine.pod' \
     --track alpine.pod='Alpine Run' --track canyon.pod='Red Canyon')
   if [ "$system" = linux ]; then
-    $is_root || skip "not root: the program cannot be run as a player, whom a file's mode stops"
     give_to_player "$game"
-    chown root:root "$game/pod.ini"
-    chmod 0600 "$game/pod.ini"
+    cp "$game/pod.ini" "$work/before"
+    chmod 0000 "$game/pod.ini"
     as=player
     message="File access denied."
   else
+    cp "$game/pod.ini" "$work/before"
     hold "$game" pod.ini
     message="I/O error 32."
   fi
-  cp "$game/pod.ini" "$work/before"
   start_tamsel "$game" "$as"
   expect_box "$message"
   close_box
@@ -341,7 +338,7 @@ case_unreadable_pod_ini() {
   # Nothing keeps a save from pod.ini now: a list never read must not be
   # written over it.
   if [ "$system" = linux ]; then
-    give_to_player "$game/pod.ini"
+    chmod 0644 "$game/pod.ini"
   else
     stop_if_running "$holder_pid"
     wait_for "The holder's end" tamsel_ended "$holder_pid" || fail "the holder did not end"
@@ -426,14 +423,21 @@ names=() outcomes=() reasons=()
 run_case() {
   local name=$1 status=0
   echo "$suite: $name"
-  rm -f "$work/why"
+  rm -f "$work/why" "$work/before"
+  # Not under "||", which would turn off errexit inside: any step that
+  # fails ends the case, and says which.
+  set +e
   (
+    set -eE
     # shellcheck disable=SC2034  # common.bash's clean-ups, the case's own
     tamsel_exit_commands=()
     trap tamsel_run_exit_commands EXIT
+    trap 'printf "%s (line %s) failed" "$BASH_COMMAND" "$LINENO" >"$work/why"' ERR
     program=
     "case_$name"
-  ) || status=$?
+  )
+  status=$?
+  set -e
   # A Windows program a failed case left would show its windows in the
   # next one.
   if ((status != 0)) && [ "$system" = windows ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
