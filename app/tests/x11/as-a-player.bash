@@ -358,8 +358,9 @@ case_full_disk() {
   if [ "$system" = windows ]; then
     # A drive of Wine's, T:, on the small file system; the program's
     # folder is then T:\game.
+    # The prefix is the suite's own: a T: left by a run that was killed goes.
     local drive=$prefix/dosdevices/t:
-    [ ! -e "$drive" ] || fail "the Wine prefix already has a drive T:"
+    rm -f "$drive"
     ln -s "$disk" "$drive"
     at_exit rm -f "$drive"
     (cd "$game" && "$wine_test" "$prefix" cmd /c cd) >"$work/cd" 2>/dev/null
