@@ -136,6 +136,17 @@ click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# double_click_row ID ROW: a double-click on the row of the main window's
+# table as the screen shows it (1 the first below the header), in its track
+# name's column (app/tests/support/TamselPlaces.h).
+double_click_row() {
+  xdotool mousemove --window "$1" 80 $((33 + 2 + $2 * 16 + 7)) click --repeat 2 1
+}
+# The row the headless demo of scripts/run double-clicks: in the demo's
+# folder, the first track archive pod.ini names, after the seven required
+# pods; the double-click unmounts it.
+demo_row=8
+
 # The program's buttons, in the design's pixels of their windows.
 # press_ok ID: the main window's round OK button, which saves and ends.
 press_ok() {
