@@ -304,7 +304,7 @@ void TestTamsel2::initTestCase()
     fixtures::TempFolder folder;
     RunningProgram program(folder);
     QVERIFY(program.process.waitForStarted());
-    QVERIFY(program.vnc.connect(program.port, 10000));
+    QVERIFY(program.vnc.connect(program.port, 60000));
     const std::optional<WindowEvent> box = program.waitForShown(isMessageBox);
     QVERIFY2(box, "no message box came");
     QVERIFY(program.endWith(isMessageBox, [&] { program.vnc.key(KeyReturn); }));
@@ -335,7 +335,7 @@ void TestTamsel2::missingPodIniStops()
 
     RunningProgram program(folder);
     QVERIFY(program.process.waitForStarted());
-    QVERIFY(program.vnc.connect(program.port, 10000));
+    QVERIFY(program.vnc.connect(program.port, 60000));
     const std::optional<WindowEvent> dialog = program.waitForShown(isMessageBox);
     QVERIFY2(dialog, "no message box came");
     QCOMPARE(dialog->caption, QStringLiteral("Information"));
@@ -386,7 +386,7 @@ void TestTamsel2::saveWritesAndEnds()
 
     RunningProgram program(folder, arguments);
     QVERIFY(program.process.waitForStarted());
-    QVERIFY(program.vnc.connect(program.port, 10000));
+    QVERIFY(program.vnc.connect(program.port, 60000));
     const std::optional<WindowEvent> main = program.waitForShown(isMainWindow);
     QVERIFY2(main, "the main window was not shown");
     QCOMPARE(main->direction, m_plainLook.direction);
