@@ -196,18 +196,25 @@ void sendMouse(DWORD flags)
 
 // The pointer to a point of a window's client area, as a user moves it.
 // The point is the design's; the screen's pixels are the program's scale of
-// it. The system has the pointer there when this returns, so that the
-// buttons pressed next are pressed there; what the program makes of the move
-// shows on the screen, which the comparisons wait for.
+// it. Wine moves the pointer after SetCursorPos returns: this waits until the
+// system has it there, so that the buttons pressed next are pressed there;
+// what the program makes of the move shows on the screen, which the
+// comparisons wait for.
 void pointAt(HWND window, int x, int y)
 {
     POINT point{tamseltest::onScreen(x), tamseltest::onScreen(y)};
     ClientToScreen(window, &point);
     ASSERT_TRUE(SetCursorPos(point.x, point.y));
-    POINT now{};
-    ASSERT_TRUE(GetCursorPos(&now));
-    ASSERT_EQ(now.x, point.x);
-    ASSERT_EQ(now.y, point.y);
+    const auto there = [&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!there()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the pointer did not reach (" << point.x << ", " << point.y << ")";
+        Sleep(1);
+    }
 }
 
 void click(HWND window, int x, int y)
@@ -296,7 +303,8 @@ void expectShownAsKept(const Tamsel2Run& run, HWND window, const char* designSce
     const Picture golden = loadPng(goldenPath(scene));
     ASSERT_FALSE(golden.pixels.empty()) << "no kept picture windows-" << scene << ".png";
     Picture shot = capture(window);
-    for (auto waited = 0ms; shot != golden && waited < 30s; waited += 50ms) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (shot != golden && std::chrono::steady_clock::now() < deadline) {
         // Ended, the program shows nothing more.
         if (WaitForSingleObject(run.process(), 50) == WAIT_OBJECT_0)
             break;
