@@ -139,9 +139,10 @@ private:
 };
 
 // One line of the window watch's log: a top-level window of the program
-// shown or hidden.
+// shown, hidden or made the active window.
 struct WindowEvent {
     bool shown = false;
+    bool active = false;
     bool messageBox = false;
     bool modal = false;
     QString caption;
@@ -195,6 +196,14 @@ struct RunningProgram {
     // What the program has shown and hidden so far, in order.
     std::vector<WindowEvent> windowEvents() const
     {
+        std::vector<WindowEvent> events = watchedEvents();
+        std::erase_if(events, [](const WindowEvent& e) { return e.active; });
+        return events;
+    }
+
+    // Every line of the watch's log so far, the activations too.
+    std::vector<WindowEvent> watchedEvents() const
+    {
         QFile log(watchLog);
         std::vector<WindowEvent> events;
         if (!log.open(QIODevice::ReadOnly))
@@ -203,7 +212,8 @@ struct RunningProgram {
             const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
             if (f.size() != 11)
                 continue;
-            events.push_back({f[0] == QLatin1String("shown"), f[1] == QLatin1String("message-box"),
+            events.push_back({f[0] == QLatin1String("shown"), f[0] == QLatin1String("active"),
+                              f[1] == QLatin1String("message-box"),
                               f[3] == QLatin1String("modal"), unescaped(f[4]), unescaped(f[5]), f[6].toInt(),
                               f[7].toInt(), f[8], f[9], f[10]});
         }
@@ -214,10 +224,22 @@ struct RunningProgram {
     // minute, or until it has ended without.
     std::optional<WindowEvent> waitForShown(const std::function<bool(const WindowEvent&)>& matches)
     {
+        return waitFor([&](const WindowEvent& event) { return event.shown && matches(event); });
+    }
+
+    // The same for a window that became the active one: the one that takes
+    // the keys, where a click on it lands.
+    std::optional<WindowEvent> waitForActive(const std::function<bool(const WindowEvent&)>& matches)
+    {
+        return waitFor([&](const WindowEvent& event) { return event.active && matches(event); });
+    }
+
+    std::optional<WindowEvent> waitFor(const std::function<bool(const WindowEvent&)>& matches)
+    {
         for (int waited = 0; waited < 60000; waited += 20) {
             const bool ended = process.state() == QProcess::NotRunning;
-            for (const WindowEvent& event : windowEvents()) {
-                if (event.shown && matches(event))
+            for (const WindowEvent& event : watchedEvents()) {
+                if (matches(event))
                     return event;
             }
             if (ended)
@@ -227,16 +249,17 @@ struct RunningProgram {
         return std::nullopt;
     }
 
-    // Repeats the action until the program ends, for a program that may not yet
-    // be ready for input when the first one arrives.
-    bool endWith(const std::function<void()>& action, int attempts = 10)
+    // Once the window is the active one, ready for input, the user's one
+    // input, and then the end of the program, within a minute. Never a second
+    // input: an input the program ignored fails.
+    bool endWith(const std::function<bool(const WindowEvent&)>& window, const std::function<void()>& input)
     {
-        for (int i = 0; i < attempts; ++i) {
-            action();
-            if (process.waitForFinished(1000))
-                return true;
+        if (!waitForActive(window)) {
+            qWarning("the window to answer never became the active window");
+            return false;
         }
-        return false;
+        input();
+        return process.waitForFinished(60000);
     }
 
     fixtures::TempFolder logFolder;
@@ -282,10 +305,10 @@ void TestTamsel2::initTestCase()
     fixtures::TempFolder folder;
     RunningProgram program(folder);
     QVERIFY(program.process.waitForStarted());
-    QVERIFY(program.vnc.connect(program.port, 10000));
+    QVERIFY(program.vnc.connect(program.port, 60000));
     const std::optional<WindowEvent> box = program.waitForShown(isMessageBox);
     QVERIFY2(box, "no message box came");
-    QVERIFY(program.endWith([&] { program.vnc.key(KeyReturn); }));
+    QVERIFY(program.endWith(isMessageBox, [&] { program.vnc.key(KeyReturn); }));
     m_plainLook = *box;
     QCOMPARE(m_plainLook.direction, QStringLiteral("ltr"));
     QVERIFY(!m_plainLook.style.isEmpty());
@@ -313,7 +336,7 @@ void TestTamsel2::missingPodIniStops()
 
     RunningProgram program(folder);
     QVERIFY(program.process.waitForStarted());
-    QVERIFY(program.vnc.connect(program.port, 10000));
+    QVERIFY(program.vnc.connect(program.port, 60000));
     const std::optional<WindowEvent> dialog = program.waitForShown(isMessageBox);
     QVERIFY2(dialog, "no message box came");
     QCOMPARE(dialog->caption, QStringLiteral("Information"));
@@ -326,7 +349,7 @@ void TestTamsel2::missingPodIniStops()
     QCOMPARE(program.process.state(), QProcess::Running);
     QVERIFY(program.windowEvents().back().shown);
     QVERIFY(program.windowEvents().back().messageBox);
-    QVERIFY(program.endWith([&] { program.vnc.key(key); }));
+    QVERIFY(program.endWith(isMessageBox, [&] { program.vnc.key(key); }));
 
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
@@ -364,14 +387,14 @@ void TestTamsel2::saveWritesAndEnds()
 
     RunningProgram program(folder, arguments);
     QVERIFY(program.process.waitForStarted());
-    QVERIFY(program.vnc.connect(program.port, 10000));
+    QVERIFY(program.vnc.connect(program.port, 60000));
     const std::optional<WindowEvent> main = program.waitForShown(isMainWindow);
     QVERIFY2(main, "the main window was not shown");
     QCOMPARE(main->direction, m_plainLook.direction);
     QCOMPARE(main->style, m_plainLook.style);
     // The main window is centred: ((1024 - 394) / 2, (768 - 318) / 2) = (315, 225);
     // the save button's middle is at (345, 262) in it.
-    QVERIFY(program.endWith([&] { program.vnc.click(315 + 345, 225 + 262); }));
+    QVERIFY(program.endWith(isMainWindow, [&] { program.vnc.click(315 + 345, 225 + 262); }));
 
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);

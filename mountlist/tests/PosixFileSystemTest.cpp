@@ -97,12 +97,17 @@ public:
             ::execl(path.c_str(), "sleep", "60", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Until the exec is done, the file is only a file.
+        // Until the exec is done, the file is only a file: the test waits for
+        // it, half a minute at most, and a program that never ran fails.
         const std::string exe = "/proc/" + std::to_string(m_pid) + "/exe";
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0;; ++i) {
             std::error_code ec;
             if (std::filesystem::read_symlink(exe, ec) == path)
                 break;
+            if (i == 3000) {
+                ADD_FAILURE() << "the copy of sleep did not start within half a minute";
+                break;
+            }
             ::usleep(10000);
         }
     }

@@ -3,9 +3,10 @@
 # without a screen: a virtual display, a window manager for Wine, and the
 # driving of the two windows with xdotool. Every wait has the same limit.
 
-# What these functions need, for scripts/install-packages: the display and
-# xdotool, and for start_window_manager openbox and xprop.
-display_packages=(xvfb xdotool)
+# What these functions need, for scripts/install-packages: the display,
+# xdotool and ImageMagick (what the screen shows), and for
+# start_window_manager openbox and xprop.
+display_packages=(xvfb xdotool imagemagick)
 window_manager_packages=(openbox x11-utils)
 
 # Long enough for Wine's first start in a fresh prefix on a busy machine.
@@ -135,6 +136,17 @@ click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# double_click_row ID ROW: a double-click on the row of the main window's
+# table as the screen shows it (1 the first below the header), in its track
+# name's column (app/tests/support/TamselPlaces.h).
+double_click_row() {
+  xdotool mousemove --window "$1" 80 $((33 + 2 + $2 * 16 + 7)) click --repeat 2 1
+}
+# The row the headless demo of scripts/run double-clicks: in the demo's
+# folder, the first track archive pod.ini names, after the seven required
+# pods; the double-click unmounts it.
+demo_row=8
+
 # The program's buttons, in the design's pixels of their windows.
 # press_ok ID: the main window's round OK button, which saves and ends.
 press_ok() {
@@ -145,22 +157,57 @@ press_information() {
   click_at "$1" 368 16
 }
 # point_at_return ID: the pointer over the information window's return
-# button, from outside it, so that the button lights up.
+# button, from outside it, and then waits until the button lights up.
 point_at_return() {
   xdotool mousemove --window "$1" 200 100
-  sleep 0.2
   xdotool mousemove --window "$1" 340 200
+  wait_for_kept_colour "The return button's lighting up" "$1" information-window 340 200
 }
 # press_return ID: the return button, back to the main window.
 press_return() {
   click_at "$1" 340 200
 }
 
+# wait_for_ok ID: waits until the main window shows its OK button, which it
+# shows once it is the active window and takes the button's click, and
+# which it paints after the rest of the window.
+wait_for_ok() {
+  wait_for_kept_colour "The OK button's showing" "$1" main-window 345 262
+}
+
+# What the program shows is told by the colours of its kept pictures
+# (app/tests/golden): kept_pictures names those of the program the script
+# drives, qt- for the Linux program, windows- for Tamsel2.exe.
+kept_pictures=qt-
+
+# wait_for_kept_colour WHAT ID SCENE X Y: waits until the screen shows, at
+# the point of the window, the colour that the scene's kept picture has there.
+# From the checkout's root, where common.bash puts every script.
+wait_for_kept_colour() {
+  local what=$1 id=$2 picture=app/tests/golden/$kept_pictures$3.png x=$4 y=$5 colour
+  colour=$(colour_of "$picture" "$x" "$y")
+  [ -n "$colour" ] || { echo "No colour at ($x, $y) in $picture." >&2; return 1; }
+  wait_for "$what" tamsel_shows_colour "$id" "$x" "$y" "$colour"
+}
+tamsel_shows_colour() { # ID X Y RRGGBB
+  local X Y WIDTH HEIGHT
+  window_geometry "$1" || return 1
+  [ "$(colour_of "-window root" $((X + $2)) $((Y + $3)))" = "$4" ]
+}
+# colour_of IMAGE X Y: the colour of the image's pixel, as RRGGBB; the image
+# "-window root" is the screen.
+colour_of() {
+  local source=(import -window root)
+  [ "$1" = "-window root" ] || source=(convert "$1")
+  "${source[@]}" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^0,0:.*#\([0-9A-Fa-f]\{6\}\).*/\1/p'
+}
+
 # shoot ID FILE: a PNG of the window, cut out of the whole screen so that what
-# lies beyond its edges is not in it; after half a second, for the last paint.
+# lies beyond its edges is not in it. The caller has waited for what the
+# window shows last (wait_for_ok, point_at_return).
 shoot() {
   local X Y WIDTH HEIGHT
-  sleep 0.5
   window_geometry "$1"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
 }

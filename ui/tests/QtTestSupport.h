@@ -50,16 +50,20 @@ inline QString decoded(const std::string& bytes)
 // Handles every event that waits, and every event that handling them posts,
 // until a round finds none left: what the event loop does before it sleeps,
 // so that what did not happen by then is not going to. Bounded, since a
-// repeating timer may keep a round busy for ever.
+// repeating timer may keep a round busy for ever: events still coming after
+// the last round fail the test, which could otherwise check "nothing
+// happened" while something still was.
 inline void drainEvents()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     for (int round = 0; round < 1000; ++round) {
         QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents))
-            break;
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
+            QCoreApplication::sendPostedEvents();
+            return;
+        }
     }
-    QCoreApplication::sendPostedEvents();
+    QFAIL("events kept coming after 1000 rounds of handling them");
 }
 
 // The Qt window of a form, where a user's input arrives.

@@ -1,16 +1,17 @@
 // A Qt plugin that the start-up tests load into the real Tamsel2 with Qt's
 // own QT_QPA_GENERIC_PLUGINS=tamselwindowwatch:FILE (and QT_PLUGIN_PATH), so
 // that they see the program's windows as the program has them, not as pixels:
-// every top-level window shown or hidden is written to FILE as one line of
-// tab-separated fields:
+// every top-level window shown, hidden or made the active window is written
+// to FILE as one line of tab-separated fields:
 //
-//   shown|hidden  message-box|window  class  modal|modeless  caption  text
-//   icon  buttons  WIDTHxHEIGHT  ltr|rtl  style
+//   shown|hidden|active  message-box|window  class  modal|modeless  caption
+//   text  icon  buttons  WIDTHxHEIGHT  ltr|rtl  style
 //
 // where text, icon and buttons are a message box's (its text with line ends
 // as \n, QMessageBox::Icon as a number, its number of buttons), empty for
-// other windows, and style is the name of the application's style. The
-// program is not changed: Qt loads such plugins into any program of its.
+// other windows, and style is the name of the application's style. A window
+// shown is not yet one that takes input; once active, it takes the keys, and
+// the display has it where a click lands. The program is not changed: Qt loads such plugins into any program of its.
 
 #include <QApplication>
 #include <QEvent>
@@ -43,14 +44,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool shown = event->type() == QEvent::Show;
-        if ((!shown && event->type() != QEvent::Hide) || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate)
+            || !watched->isWidgetType())
             return false;
         const auto* window = static_cast<QWidget*>(watched);
         if (!window->isWindow())
             return false;
         const auto* box = qobject_cast<const QMessageBox*>(window);
-        QStringList fields{shown ? QStringLiteral("shown") : QStringLiteral("hidden"),
+        QStringList fields{type == QEvent::Show   ? QStringLiteral("shown")
+                           : type == QEvent::Hide ? QStringLiteral("hidden")
+                                                  : QStringLiteral("active"),
                            box ? QStringLiteral("message-box") : QStringLiteral("window"),
                            QString::fromLatin1(window->metaObject()->className()),
                            window->isModal() ? QStringLiteral("modal") : QStringLiteral("modeless"),

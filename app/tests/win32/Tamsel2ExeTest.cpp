@@ -89,12 +89,13 @@ HWND informationWindow(Tamsel2Run& run)
     return form(run, L"Tamsel Manager", 377, 234);
 }
 
-// Whether a window is hidden within a few seconds. One window of the program
-// is shown before the other is hidden, so the second is still visible for a
-// moment after the first has come.
+// Whether a window is hidden within half a minute, a bound only a window
+// that stays reaches. One window of the program is shown before the other is
+// hidden, so the second is still visible for a moment after the first has
+// come.
 bool becomesHidden(HWND window)
 {
-    for (int waited = 0; waited < 5000; waited += 20) {
+    for (int waited = 0; waited < 30000; waited += 20) {
         if (!IsWindowVisible(window))
             return true;
         Sleep(20);

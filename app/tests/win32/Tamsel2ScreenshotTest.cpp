@@ -4,7 +4,11 @@
 // app/tests/golden/: any change of what the Windows program draws shows here.
 // Run also on denser screens (TAMSEL_TEST_DPI, the prefix's LogPixels), where
 // the pointer goes to the design's places scaled and the kept pictures are
-// those of that scale (windows-main-window@2x.png).
+// those of that scale (windows-main-window@2x.png): the scenes whose pictures
+// depend on the density are the suite Tamsel2ScreenshotsAtScale, which the
+// denser screens run alone, and the names in the system's code page the suite
+// Tamsel2ScreenshotsCodePage, which only the run where that is Windows-1251
+// runs.
 //
 // After a change of the look that is meant, TAMSEL_RECORD_SCREENSHOTS=1 (set
 // in the Wine process's environment, e.g. through WINEDEBUG's neighbour
@@ -181,21 +185,6 @@ Picture capture(HWND window)
     return picture;
 }
 
-// The window once the program has painted it: two captures a moment apart
-// that agree, within a few seconds.
-Picture settledCapture(HANDLE process, HWND window)
-{
-    WaitForInputIdle(process, 5000);
-    Picture last = capture(window);
-    for (auto waited = 0ms; waited < 5s; waited += 100ms) {
-        std::this_thread::sleep_for(100ms);
-        Picture now = capture(window);
-        if (now == last)
-            return now;
-        last = std::move(now);
-    }
-    return last;
-}
 
 void sendMouse(DWORD flags)
 {
@@ -207,13 +196,25 @@ void sendMouse(DWORD flags)
 
 // The pointer to a point of a window's client area, as a user moves it.
 // The point is the design's; the screen's pixels are the program's scale of
-// it.
+// it. Wine moves the pointer after SetCursorPos returns: this waits until the
+// system has it there, so that the buttons pressed next are pressed there;
+// what the program makes of the move shows on the screen, which the
+// comparisons wait for.
 void pointAt(HWND window, int x, int y)
 {
     POINT point{tamseltest::onScreen(x), tamseltest::onScreen(y)};
     ClientToScreen(window, &point);
-    SetCursorPos(point.x, point.y);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(SetCursorPos(point.x, point.y));
+    const auto there = [&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!there()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the pointer did not reach (" << point.x << ", " << point.y << ")";
+        Sleep(1);
+    }
 }
 
 void click(HWND window, int x, int y)
@@ -266,17 +267,50 @@ std::string sceneAtScale(const char* scene)
     }
 }
 
-void compareWithGolden(const Picture& shot, const char* designScene)
+// Recording the kept pictures anew, there is none to wait for: the window
+// once two captures a moment apart agree, as the one who records looks at
+// them anyway.
+Picture settledCapture(HWND window)
+{
+    Picture last = capture(window);
+    for (auto waited = 0ms; waited < 30s; waited += 100ms) {
+        std::this_thread::sleep_for(100ms);
+        Picture now = capture(window);
+        if (now == last)
+            return now;
+        last = std::move(now);
+    }
+    ADD_FAILURE() << "the window kept changing for half a minute";
+    return last;
+}
+
+// The window as the screen shows it, compared pixel for pixel with the
+// scene's kept picture. The program paints when it gets to it and the screen
+// shows the paint a little later: the test waits until the screen shows the
+// kept picture, for up to half a minute, a bound that only a window that
+// never shows it reaches; that fails with the last capture.
+void expectShownAsKept(const Tamsel2Run& run, HWND window, const char* designScene)
 {
     ASSERT_EQ(tamseltest::screenDpi(), tamseltest::intendedDpi()) << "the prefix's LogPixels";
     const std::string name = sceneAtScale(designScene);
     const char* scene = name.c_str();
-    ASSERT_TRUE(savePng(shot, savedPath(scene)));
     if (std::getenv("TAMSEL_RECORD_SCREENSHOTS")) {
+        const Picture shot = settledCapture(window);
+        ASSERT_TRUE(savePng(shot, savedPath(scene)));
         ASSERT_TRUE(savePng(shot, goldenPath(scene)));
         return;
     }
     const Picture golden = loadPng(goldenPath(scene));
+    ASSERT_FALSE(golden.pixels.empty()) << "no kept picture windows-" << scene << ".png";
+    Picture shot = capture(window);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (shot != golden && std::chrono::steady_clock::now() < deadline) {
+        // Ended, the program shows nothing more.
+        if (WaitForSingleObject(run.process(), 50) == WAIT_OBJECT_0)
+            break;
+        shot = capture(window);
+    }
+    ASSERT_TRUE(savePng(shot, savedPath(scene)));
     ASSERT_EQ(golden.width, shot.width) << "no kept picture, or of another size: windows-" << scene << ".png";
     ASSERT_EQ(golden.height, shot.height);
     int differing = 0;
@@ -298,7 +332,7 @@ public:
     ~ComScope() { CoUninitialize(); }
 };
 
-TEST(Tamsel2Screenshots, MainAndInformationWindow)
+TEST(Tamsel2ScreenshotsAtScale, MainAndInformationWindow)
 {
     ComScope com;
     fixtures::TempFolder game;
@@ -310,7 +344,7 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
     const POINT row = tableRow(screenshots::ToggledRow);
     doubleClick(mainWindow, row.x, row.y);
     SetCursorPos(0, 0);
-    compareWithGolden(settledCapture(run.process(), mainWindow), screenshots::MainScene);
+    expectShownAsKept(run, mainWindow, screenshots::MainScene);
 
     click(mainWindow, tamselplaces::InformationButton.x, tamselplaces::InformationButton.y);
     HWND information = windowOfSize(run, 377, 234);
@@ -318,7 +352,7 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
     pointAt(information, 200, 100);
     // Over the return button: it shows itself.
     pointAt(information, tamselplaces::ReturnButton.x, tamselplaces::ReturnButton.y);
-    compareWithGolden(settledCapture(run.process(), information), screenshots::InformationScene);
+    expectShownAsKept(run, information, screenshots::InformationScene);
 
     click(information, tamselplaces::ReturnButton.x, tamselplaces::ReturnButton.y);
     ASSERT_EQ(windowOfSize(run, 394, 318), mainWindow);
@@ -331,7 +365,7 @@ TEST(Tamsel2Screenshots, MainAndInformationWindow)
 // the track names are its letters: "\xC0\xEB\xFC\xEF.pod" is "Альп.pod", the
 // file the folder holds, and its track "\xD2\xF0\xE0\xF1\xF1\xE0" reads
 // "Трасса".
-TEST(Tamsel2Screenshots, NamesInTheSystemsCodePage)
+TEST(Tamsel2ScreenshotsCodePage, NamesInTheSystems)
 {
     // Run only where the code page is set so (Tamsel2ScreenshotTest_1251).
     ASSERT_EQ(GetACP(), 1251u);
@@ -348,13 +382,13 @@ TEST(Tamsel2Screenshots, NamesInTheSystemsCodePage)
     HWND mainWindow = windowOfSize(run, 394, 318);
     ASSERT_NE(mainWindow, nullptr);
     SetCursorPos(0, 0);
-    compareWithGolden(settledCapture(run.process(), mainWindow), "main-window-cp1251");
+    expectShownAsKept(run, mainWindow, "main-window-cp1251");
     click(mainWindow, tamselplaces::SaveButton.x, tamselplaces::SaveButton.y);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(game.read("pod.ini"), fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
 }
 
-TEST(Tamsel2Screenshots, MainWindowSmall)
+TEST(Tamsel2ScreenshotsAtScale, MainWindowSmall)
 {
     ComScope com;
     fixtures::TempFolder game;
@@ -364,7 +398,7 @@ TEST(Tamsel2Screenshots, MainWindowSmall)
     HWND mainWindow = windowOfSize(run, 394, 318);
     ASSERT_NE(mainWindow, nullptr);
     SetCursorPos(0, 0);
-    compareWithGolden(settledCapture(run.process(), mainWindow), screenshots::SmallScene);
+    expectShownAsKept(run, mainWindow, screenshots::SmallScene);
     click(mainWindow, tamselplaces::SaveButton.x, tamselplaces::SaveButton.y);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
 }

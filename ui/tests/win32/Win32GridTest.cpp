@@ -16,12 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -249,23 +247,11 @@ void sendMouse(DWORD flags, POINT screen = {})
     SendInput(1, &input, sizeof input);
 }
 
-// Handles the input the system queued for a while: the control tracks a drag
-// of its thumb in a loop of its own, inside the press's message.
-void handleInput()
-{
-    using namespace std::chrono_literals;
-    for (int i = 0; i < 10; ++i) {
-        uitest::pumpMessages();
-        std::this_thread::sleep_for(30ms);
-    }
-}
-
 // Drags the thumb with the system's mouse input, as a user does, to a share
 // of the bar's height (within the bar: far beyond it, the system puts the
 // thumb back where the drag began), and waits until the drag is over.
 void dragThumb(HWND bar, double share)
 {
-    using namespace std::chrono_literals;
     SCROLLBARINFO info{};
     info.cbSize = sizeof info;
     ASSERT_TRUE(GetScrollBarInfo(bar, OBJID_CLIENT, &info));
@@ -275,24 +261,29 @@ void dragThumb(HWND bar, double share)
                                     + static_cast<int>((info.rcScrollBar.bottom - info.rcScrollBar.top) * share)};
     ASSERT_EQ(WindowFromPoint(thumb), bar);
     const int before = scrollInfo(bar).nPos;
-    // One event at a time, each given a moment, as a hand gives them. The
+    // One event at a time, each taken by the system, the pointer and the
+    // button where the event puts them, before the next is given. The
     // messages wait: this thread handles them once all are given.
     for (const auto& [flags, point] : {std::pair{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb},
                                        std::pair{MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, thumb},
                                        std::pair{MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target},
                                        std::pair{MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, target}}) {
         sendMouse(flags, point);
-        std::this_thread::sleep_for(30ms);
+        const bool down = flags & MOUSEEVENTF_LEFTDOWN;
+        const bool up = flags & MOUSEEVENTF_LEFTUP;
+        const auto taken = [&] {
+            POINT pointer{};
+            return GetCursorPos(&pointer) && pointer.x == point.x && pointer.y == point.y
+                && (!(down || up) || ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == down);
+        };
+        ASSERT_TRUE(uitest::waitUntil(taken)) << "the system did not take the mouse event " << flags;
     }
     // The control tracks the drag in a loop of its own, inside the press's
-    // message; a loaded machine may take a while to deliver all of it.
-    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
-        uitest::pumpMessages();
-        if (scrollInfo(bar).nPos != before && GetCapture() == nullptr)
-            break;
-        std::this_thread::sleep_for(50ms);
-    }
-    handleInput();
+    // message: the drag is over once the control has let the mouse go, the
+    // thumb elsewhere.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return scrollInfo(bar).nPos != before && GetCapture() == nullptr; }))
+        << "the drag did not move the thumb";
+    uitest::pumpMessages();
 }
 
 // A drag of the thumb: the rows follow the thumb's place, past the 65535 rows
@@ -302,7 +293,7 @@ TEST(Win32Grid, ThumbDraggedWithTheMouse)
 {
     Scene scene(100000);
     HWND bar = scene.bar();
-    handleInput();
+    uitest::pumpMessages();
     dragThumb(bar, 0.7);
     const int middle = scene.grid.topRow();
     EXPECT_GT(middle, 65536);
@@ -316,22 +307,15 @@ TEST(Win32Grid, ThumbDraggedWithTheMouse)
     EXPECT_EQ(GetFocus(), scene.window());
 }
 
-// What the screen shows of a window once what is pending is handled: two
-// captures a moment apart that agree.
+// What the screen shows of a window once it has painted what it had to: the
+// messages handled until it waits for no paint. The last look for a message
+// that finds none puts what the windows painted on the screen (Wine flushes
+// its window surfaces there), so the capture that follows sees it.
 uitest::Pixels settledPixels(HWND window)
 {
-    using namespace std::chrono_literals;
-    uitest::pumpMessages();
-    uitest::Pixels last = uitest::screenPixels(window);
-    for (int i = 0; i < 40; ++i) {
-        std::this_thread::sleep_for(50ms);
-        uitest::pumpMessages();
-        uitest::Pixels now = uitest::screenPixels(window);
-        if (now == last)
-            break;
-        last = std::move(now);
-    }
-    return last;
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !GetUpdateRect(window, nullptr, FALSE); }))
+        << "the window kept waiting for a paint";
+    return uitest::screenPixels(window);
 }
 
 // What the screen shows of the scroll bar after the rows moved is what the
@@ -489,7 +473,7 @@ TEST(Win32Grid, AProviderThatFailsWhilePainting)
 {
     Scene scene(5);
     scene.app.setTitle("Tamsel Manager");
-    handleInput();
+    uitest::pumpMessages();
     int calls = 0;
     scene.grid.setCellProvider([&](int, int) -> std::string {
         if (calls++ == 0)
@@ -498,7 +482,9 @@ TEST(Win32Grid, AProviderThatFailsWhilePainting)
     });
     uitest::MessageBoxWatcher watcher;
     UpdateWindow(scene.window());
-    handleInput();
+    // The box comes after the paint, and the watcher answers it once seen.
+    ASSERT_TRUE(uitest::pumpUntil([&] { return !watcher.seen().empty(); })) << "no error box came";
+    uitest::pumpMessages();
     const std::vector<uitest::SeenBox> seen = watcher.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, L"Read beyond end of file.");
@@ -511,6 +497,7 @@ TEST(Win32Grid, AProviderThatFailsWhilePainting)
     const int asked = calls;
     scene.grid.refresh();
     UpdateWindow(scene.window());
+    uitest::pumpMessages();
     EXPECT_GT(calls, asked);
     EXPECT_EQ(watcher.seen().size(), 1u);
 }

@@ -177,7 +177,7 @@ ui::Size extentAt96(const ui::Font& font, std::string_view text)
 }
 
 // A negative lfHeight: the character height in pixels; the line is taller
-// than the characters. Texts are measured as the painter decodes them.
+// than the characters.
 TEST(Win32Platform, TextExtentInTheFont)
 {
     for (const int pixels : {12, 19, 30}) {
@@ -190,7 +190,15 @@ TEST(Win32Platform, TextExtentInTheFont)
     EXPECT_GT(extentAt96({"Arial", 19, ui::FontWeight::Bold, {}}, "POD Files Mounted...").width, regular);
     EXPECT_GT(extentAt96(Sans, "1234").width, 3 * extentAt96(Sans, "1").width);
     EXPECT_EQ(extentAt96(Sans, "").width, 0);
+}
 
+// What depends on the system's ANSI code page is the suite Win32CodePage,
+// which the run where it is Windows-1251 (TAMSEL_TEST_CODE_PAGE=1251) runs
+// alone: the rest is the same in any code page.
+
+// Texts are measured as the painter decodes them: in the system's code page.
+TEST(Win32CodePage, TextMeasuredAsTheSystemDecodesIt)
+{
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = CreateFontW(-19, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, ANTIALIASED_QUALITY,
                              0, L"Arial");
@@ -259,7 +267,7 @@ TEST(Win32Fonts, FaceChoiceFromTheSystemsAnswers)
 
 // The layer's texts decode as the system decodes its ANSI code page, byte by
 // byte.
-TEST(Win32Platform, CharacterSetIsTheSystemsCodePage)
+TEST(Win32CodePage, CharacterSetIsTheSystems)
 {
     const ui::CharacterSet& set = ui::platform::characterSet();
     for (unsigned byte = 0; byte < 256; ++byte) {

@@ -35,6 +35,38 @@ inline void pumpMessages()
     }
 }
 
+// Handles the messages as the event loop would until the condition holds,
+// the thread waiting for the next message between rounds. False when it does
+// not hold within half a minute: a bound that only a failure reaches.
+template <typename Condition>
+[[nodiscard]] bool pumpUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        pumpMessages();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Waits, without handling a message, until the condition holds: for what
+// another thread or the system does. False when it does not hold within half
+// a minute.
+template <typename Condition>
+[[nodiscard]] bool waitUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
 inline LPARAM at(ui::Point p)
 {
     return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)), static_cast<WORD>(static_cast<SHORT>(p.y)));
