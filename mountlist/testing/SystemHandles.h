@@ -1,7 +1,8 @@
 #pragma once
 
 // What the system itself counts as held open by this process: on Linux its
-// file descriptors, on Windows (and under Wine) its handles. The counts of
+// file descriptors, on Windows (and under Wine) its file handles (see
+// Win32SystemHandles.cpp for why not all of its handles). The counts of
 // the test layers (OpenFiles) only see the objects those layers hand out; a
 // descriptor the real file layer never closes, or one it opens besides the
 // file it hands out, is only seen here.
