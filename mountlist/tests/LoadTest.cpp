@@ -7,6 +7,7 @@
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"
+#include "mountlist/testing/SystemHandles.h"
 #include "WindowsNameCases.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ TEST(Load, BuildsTheWholeTable)
     fixtures::MakeMixedFolder(folder);
     CurrentFolder inside(folder.path());
     CountingFileSystem fs;
+    const testing::SystemHandles held;
     auto list = testing::LoadMountList(fs);
+    EXPECT_EQ(held.changed(), "") << "the load left a file open";
 
     EXPECT_EQ(RowsOf(list), fixtures::MixedFolderRows());
     EXPECT_EQ(list.MountedCount, 5);
@@ -91,9 +94,11 @@ TEST(Load, NamesFindTheArchiveTheGameOpensAndSaveAsWritten)
         if (!EqualNoCase(c.name, "a.pod"))
             rows.push_back(Row::found("a.pod", false, " Alpha"));
         try {
+            const testing::SystemHandles held;
             const MountList list = testing::LoadMountList(fs);
             EXPECT_EQ(RowsOf(list), rows);
             SaveMountList(list, fs);
+            EXPECT_EQ(held.changed(), "") << "the load or the save left a file open";
             EXPECT_EQ(folder.read("pod.ini"), c.trackName ? MakePodList("1", {c.name}) : MakePodList("0", {}));
         } catch (const IoError& error) {
             // A file taken for the name that the probe then cannot open.
@@ -110,7 +115,9 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     auto summary = fixtures::MakeGameFolder(folder.path(), options);
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
+    const testing::SystemHandles held;
     auto list = testing::LoadMountList(fs);
+    EXPECT_EQ(held.changed(), "") << "the load left a file open";
     EXPECT_EQ(list.Entries.size(), summary.files + options.missing);
     EXPECT_EQ(list.MountedCount, static_cast<std::int32_t>(summary.mountedNames));
     int cantRead = 0;
@@ -121,6 +128,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     // Saving unchanged keeps every mounted name that has a file.
     SaveMountList(list, fs);
     auto again = testing::LoadMountList(fs);
+    EXPECT_EQ(held.changed(), "") << "the save or the load after it left a file open";
     EXPECT_EQ(again.MountedCount, static_cast<std::int32_t>(summary.mountedNames - options.missing));
     EXPECT_EQ(again.Entries.size(), summary.files);
 }
@@ -162,6 +170,7 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
         testing::FaultyFileSystem fs(real);
 
         LoadedMountList loaded;
+        const testing::SystemHandles held;
         fs.arm({c.failingOpen, c.failingCode, false, testing::bit(testing::Op::Open)});
         try {
             LoadMountList(fs, loaded);
@@ -170,6 +179,7 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
             EXPECT_EQ(error.code(), c.failingCode);
         }
         fs.disarm();
+        EXPECT_EQ(held.changed(), "") << "the stopped load left a file open";
         EXPECT_EQ(loaded.PodListRead, c.podListRead);
         EXPECT_EQ(RowsOf(loaded.List), c.rows);
         if (c.podListRead) {
@@ -181,6 +191,7 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
 
         // The load at a later activation replaces the list; it never appends.
         LoadMountList(fs, loaded);
+        EXPECT_EQ(held.changed(), "") << "the save or the load after it left a file open";
         EXPECT_TRUE(loaded.PodListRead);
         ASSERT_EQ(loaded.List.Entries.size(), 4u);
         EXPECT_EQ(loaded.List.Entries[1].TrackName, " Track b.pod");

@@ -6,6 +6,7 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/PosixFileSystem.h"
+#include "mountlist/testing/SystemHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -187,8 +188,11 @@ TEST(PosixFileSystem, ReportsEachErrorWithTheCodeOfItsMessage)
         {"ELOOP", [&] { return IoErrorCode([&] { fs.openForReading("loop", Sharing::Everyone); }); }, 1000 + ELOOP},
         {"ENOTEMPTY", [&] { return IoErrorCode([&] { fs.renameOver("empty", "folder"); }); }, 1000 + ENOTEMPTY},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        const testing::SystemHandles held;
         EXPECT_EQ(c.provoke(), c.code) << c.error;
+        EXPECT_EQ(held.changed(), "") << c.error << ": the failed operation left a descriptor open";
+    }
     EXPECT_EQ(IoError(1000 + EEXIST).message(), "I/O error " + std::to_string(1000 + EEXIST));
     EXPECT_TRUE(folder.exists("file") && folder.exists("empty")) << "a refused operation changed the folder";
 }

@@ -7,6 +7,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/SystemHandles.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/FileSystemWrapper.h"
 
@@ -98,18 +99,22 @@ TEST(ProbePass, SameFirstFailureAsOneAtATimeForEveryArchiveAndOperation)
             SCOPED_TRACE(archive + ", operation " + std::to_string(step));
 
             fs.allowReadsInFlight(1);
+            const testing::SystemHandles held;
             fs.arm(plan);
             const Outcome oneAtATime = load(fs);
             const bool failed = !fs.failedOps().empty();
             fs.disarm();
             EXPECT_EQ(fs.openFiles.count(), 0) << "an archive was left open";
+            EXPECT_EQ(held.changed(), "") << "an archive was left open";
 
             // A failure in one thread while others hold their archives open.
             fs.allowReadsInFlight(4);
+            const testing::SystemHandles heldInFlight;
             fs.arm(plan);
             const Outcome inFlight = load(fs);
             fs.disarm();
             EXPECT_EQ(fs.openFiles.count(), 0) << "an archive was left open with 4 in flight";
+            EXPECT_EQ(heldInFlight.changed(), "") << "an archive was left open with 4 in flight";
 
             if (!failed) {
                 EXPECT_EQ(oneAtATime.code, 0);

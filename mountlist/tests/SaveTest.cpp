@@ -7,6 +7,7 @@
 #include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"
+#include "mountlist/testing/SystemHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ TEST(Save, WritesExactBytesAndLeavesNothingElse)
     folder.write("pod.ini", OldList);
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
+    const testing::SystemHandles held;
     WritePodList(fs, "pod.ini", {"a.pod", "b.pod"});
+    EXPECT_EQ(held.changed(), "") << "the save left a file open";
     EXPECT_EQ(folder.read("pod.ini"), "2\r\na.pod\r\nb.pod\r\n");
     WritePodList(fs, "pod.ini", {});
     EXPECT_EQ(folder.read("pod.ini"), "0\r\n");
@@ -47,7 +50,9 @@ TEST(Save, ReadOnlyPodIniIsRefusedEvenForRoot)
     std::filesystem::permissions(folder.path() / "pod.ini", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
+    const testing::SystemHandles held;
     EXPECT_EQ(saveError(fs, {"a.pod"}), 5);
+    EXPECT_EQ(held.changed(), "") << "the refused save left a file open";
     EXPECT_EQ(IoError(5).message(), "File access denied");
     EXPECT_EQ(folder.read("pod.ini"), OldList);
     EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
@@ -87,6 +92,7 @@ TEST(Save, FailureAfterTheTemporaryFileWasOpenedKeepsTheOldList)
     CurrentFolder inside(folder.path());
     NativeFileSystem real;
     testing::FaultyFileSystem fs(real);
+    const testing::SystemHandles held;
     fs.arm({1, IoCode::DiskFull, true, testing::bit(testing::Op::Write)});
     int code = 0;
     try {
@@ -99,6 +105,7 @@ TEST(Save, FailureAfterTheTemporaryFileWasOpenedKeepsTheOldList)
     EXPECT_EQ(IoError(code).message(), "Disk full");
     EXPECT_EQ(fs.failedOps(), std::vector<testing::Op> {testing::Op::Write}) << "the temporary file was never written";
     EXPECT_EQ(fs.openFiles.count(), 0) << "the temporary file was left open";
+    EXPECT_EQ(held.changed(), "") << "the failed save left a file open";
     EXPECT_EQ(folder.read("pod.ini"), OldList);
     EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
 }

@@ -4,6 +4,7 @@
 #include "mountlist/NativeFileSystem.h"
 #include "mountlist/TrackNameProbe.h"
 #include "mountlist/testing/CountingFileSystem.h"
+#include "mountlist/testing/SystemHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@ std::optional<std::string> probeBytes(const std::string& bytes)
     folder.write("a.pod", bytes);
     CurrentFolder inside(folder.path());
     CountingFileSystem fs;
+    const testing::SystemHandles held;
     auto result = ProbeTrackName(fs, "a.pod");
+    EXPECT_EQ(held.changed(), "") << "the archive was left open";
     std::uint64_t total = 0;
     for (const auto& read : fs.reads) {
         total += read.size;

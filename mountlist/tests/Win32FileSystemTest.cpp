@@ -15,6 +15,7 @@
 #include "mountlist/Win32FileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"
+#include "mountlist/testing/SystemHandles.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/FolderSnapshot.h"
 
@@ -112,7 +113,9 @@ TEST(Win32FileSystem, ShareModesOfReading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const HeldFile other = holdOpen(folder.path() / "file", c.access, c.share);
+        const testing::SystemHandles held;
         EXPECT_EQ(IoErrorCode([&] { fs.openForReading("file", c.sharing)->close(); }), c.code);
+        EXPECT_EQ(held.changed(), "") << "the read left a handle open";
     }
 }
 
@@ -418,8 +421,10 @@ TEST(Win32FileSystem, WhatCannotBeOpenedAsAFile)
         {"NUL", IoCode::AccessDenied}, // a device, never read as an archive
     };
     for (const auto& c : cases) {
+        const testing::SystemHandles held;
         EXPECT_EQ(IoErrorCode([&] { fs.openForReading(c.name, Sharing::Everyone); }), c.code) << c.name;
         EXPECT_EQ(IoErrorCode([&] { fs.openForOverwrite(c.name); }), c.code) << c.name;
+        EXPECT_EQ(held.changed(), "") << c.name << ": a refused open left a handle open";
     }
     EXPECT_EQ(fs.listFolder("missing").error, IoCode::InvalidFilename);
     EXPECT_EQ(IoErrorCode([&] { fs.openFolder("missing"); }), IoCode::FileNotFound);

@@ -6,8 +6,10 @@
 // clean-up itself failed, the error names the right cause, and the next save
 // works. A failed load changes nothing on disk and leaves the list within
 // what a save may safely write. After every failure, wherever in the save or
-// the load it comes, no file or folder is still open: on Windows a handle
-// left on pod.ini would lock the player's file.
+// the load it comes, no file or folder is still open, neither by the count of
+// the fault layer nor by the system's count of the process's descriptors or
+// handles, which also sees what the real layer beneath opened: on Windows a
+// handle left on pod.ini would lock the player's file.
 
 #include "FolderSnapshot.h"
 #include "fixtures/Fixtures.h"
@@ -20,6 +22,7 @@
 #include "mountlist/Save.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"
+#include "mountlist/testing/SystemHandles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -143,6 +146,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     const LoadedMountList list = editedList();
                     const auto before = Snapshot(folder.path());
 
+                    const testing::SystemHandles held;
                     fs.arm({step, e.code, persistent});
                     int code = 0;
                     std::string message;
@@ -155,6 +159,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     const std::vector<Op> failed = fs.failedOps();
                     fs.disarm();
                     EXPECT_EQ(fs.openFiles.count(), 0) << "the save left a file open (step " << step << ")";
+                    EXPECT_EQ(held.changed(), "") << "the save left a file open (step " << step << ")";
 
                     if (failed.empty()) {
                         // The save needs fewer operations than step: done.
@@ -197,8 +202,10 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                         after.erase(TemporaryNameFor(listFile));
                     EXPECT_EQ(after, before) << "pod.ini changed or a file was left behind";
 
+                    const testing::SystemHandles heldByTheNext;
                     SaveMountList(list.List, fs, list.PodListPath);
                     EXPECT_EQ(fs.openFiles.count(), 0) << "the following save left a file open";
+                    EXPECT_EQ(heldByTheNext.changed(), "") << "the following save left a file open";
                     EXPECT_EQ(folder.read(listFile), NewList);
                     after = Snapshot(folder.path());
                     after[listFile] = before.at(listFile);
@@ -226,6 +233,7 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
     NativeFileSystem real;
     FaultyFileSystem fs(real);
     const LoadedMountList list = editedList();
+    const testing::SystemHandles held;
     fs.arm({1, IoCode::DiskFull, true, testing::bit(Op::Write) | testing::bit(Op::Reserve) | testing::bit(Op::Sync)});
     try {
         SaveMountList(list.List, fs, list.PodListPath);
@@ -234,9 +242,11 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
         EXPECT_EQ(error.message(), "Disk full");
     }
     EXPECT_EQ(fs.openFiles.count(), 0) << "the failed save left a file open";
+    EXPECT_EQ(held.changed(), "") << "the failed save left a file open";
     const MountList reloaded = testing::LoadMountList(fs);
     fs.disarm();
     EXPECT_EQ(fs.openFiles.count(), 0) << "the load left a file open";
+    EXPECT_EQ(held.changed(), "") << "the load left a file open";
     ASSERT_EQ(reloaded.Entries.size(), 3u);
     EXPECT_TRUE(reloaded.Entries[0].Mounted && reloaded.Entries[1].Mounted && !reloaded.Entries[2].Mounted);
     EXPECT_EQ(reloaded.Entries[0].TrackName, " Alpha");
@@ -302,6 +312,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
             for (int step = 1;; ++step) {
                 ASSERT_LT(step, 200) << "the load never got past the armed step";
                 LoadedMountList shown = earlier;
+                const testing::SystemHandles held;
                 fs.arm({step, e.code, persistent});
                 int code = 0;
                 std::string message;
@@ -314,6 +325,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
                 const std::vector<Op> failed = fs.failedOps();
                 fs.disarm();
                 EXPECT_EQ(fs.openFiles.count(), 0) << "the load left a file open (step " << step << ")";
+                EXPECT_EQ(held.changed(), "") << "the load left a file open (step " << step << ")";
                 if (failed.empty()) {
                     EXPECT_EQ(code, 0);
                     EXPECT_TRUE(shown.PodListRead);

@@ -8,6 +8,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/NativeFileSystem.h"
 #include "mountlist/PodListFile.h"
+#include "mountlist/testing/SystemHandles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,7 @@ void fillAndSave(bool inPlace)
 
     CurrentFolder inside(game);
     NativeFileSystem fs;
+    const mountlist::testing::SystemHandles held;
     try {
         WritePodList(fs, "pod.ini", names);
         FAIL() << "a list larger than the free space was saved";
@@ -57,6 +59,7 @@ void fillAndSave(bool inPlace)
         EXPECT_EQ(error.code(), IoCode::DiskFull);
         EXPECT_EQ(error.message(), "Disk full");
     }
+    EXPECT_EQ(held.changed(), "") << "the save that found the disk full left a file open";
     EXPECT_EQ(reliability::Snapshot(game), before) << "pod.ini changed or the temporary file stayed";
     EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, (std::vector<std::string> {"a.pod", "b.pod"}));
 
@@ -70,6 +73,7 @@ void fillAndSave(bool inPlace)
     if (inPlace) {
         EXPECT_EQ(ReadPodList(fs, "backup.ini").Names, names);
     }
+    EXPECT_EQ(held.changed(), "") << "the saves and reads after it left a file open";
 }
 
 TEST(FullDisk, ListThatDoesNotFitIsDiskFullAndKeepsTheOldOne)

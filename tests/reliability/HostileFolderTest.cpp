@@ -12,6 +12,7 @@
 #include "mountlist/MountList.h"
 #include "mountlist/NativeFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"
+#include "mountlist/testing/SystemHandles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -343,6 +344,7 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
         before.erase((fs::path("game") / name).string());
 
     ChangingFileSystem fileSystem(c.afterListing);
+    const testing::SystemHandles held;
     if (c.stopsWith == Missing) {
         EXPECT_FALSE(PodListExists(fileSystem));
     } else {
@@ -359,6 +361,7 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
             EXPECT_EQ(error.message(), c.stopsWith);
         }
     }
+    EXPECT_EQ(held.changed(), "") << "the load left a file open";
     auto after = reliability::Snapshot(outer.path());
     for (const auto& name : c.removedByTheCase)
         after.erase((fs::path("game") / name).string());

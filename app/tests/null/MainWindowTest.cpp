@@ -7,6 +7,7 @@
 #include "NullProgram.h"
 
 #include "fixtures/Row.h"
+#include "mountlist/testing/SystemHandles.h"
 #include "ui/Accessibility.h"
 
 #include <filesystem>
@@ -25,7 +26,16 @@ using tamseltest::tableRowPoint;
 using tamseltest::Yes;
 using Rows = std::vector<std::string>;
 
-class MainWindow : public uitest::NullTest {};
+// The program loads and saves through the real file layer: once a test's
+// program is gone, the process holds no more files open, by the system's
+// own count, than before it started.
+class MainWindow : public uitest::NullTest {
+protected:
+    void TearDown() override { EXPECT_EQ(m_held.changed(), "") << "the program left a file open"; }
+
+private:
+    const mountlist::testing::SystemHandles m_held;
+};
 
 // The data rows of MakeMixedFolder's folder once loaded, as the table shows
 // them: the rows the load gives (fixtures::MixedFolderRows), each as its
