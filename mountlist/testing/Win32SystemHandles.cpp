@@ -1,6 +1,7 @@
 #include "SystemHandles.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -12,88 +13,32 @@ namespace mountlist::testing {
 
 namespace {
 
-// One entry of the system's handle table as NtQuerySystemInformation gives
-// it for SystemExtendedHandleInformation; the SDK's headers do not declare it.
-struct HandleEntry {
-    void* object;
-    ULONG_PTR processId;
-    ULONG_PTR handle;
-    ULONG grantedAccess;
-    USHORT creatorBackTraceIndex;
-    USHORT objectTypeIndex;
-    ULONG attributes;
-    ULONG reserved;
+constexpr ULONG ObjectTypeInformation = 2;
+constexpr LONG StatusInvalidHandle = static_cast<LONG>(0xC0000008);
+
+// What NtQueryObject answers for ObjectTypeInformation, as far as it is read
+// here: the type's name. The SDK's headers declare it only in part.
+struct TypeName {
+    USHORT length; // in bytes
+    USHORT maximumLength;
+    wchar_t* buffer;
 };
 
-struct HandleTable {
-    ULONG_PTR count;
-    ULONG_PTR reserved;
-    HandleEntry entries[1];
-};
+using QueryObject = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
 
-constexpr ULONG SystemExtendedHandleInformation = 64;
-constexpr LONG StatusInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-
-// This process's entries in the system's handle table, or an empty list
-// with the reason in `why`.
-std::vector<HandleEntry> ownHandles(std::string& why)
+// Whether the value is a handle of this process and, if so, whether it is on
+// a file or folder: 1, 0, or -1 where it is no handle.
+int isFile(QueryObject query, HANDLE handle)
 {
-    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-    static const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query) {
-        why = "ntdll has no NtQuerySystemInformation";
-        return {};
-    }
-    std::vector<ULONG_PTR> buffer(1 << 14);
-    LONG status = 0;
-    for (;;) {
-        ULONG needed = 0;
-        status = query(SystemExtendedHandleInformation, buffer.data(),
-            static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), &needed);
-        if (status != StatusInfoLengthMismatch)
-            break;
-        buffer.resize(buffer.size() * 2);
-    }
-    if (status != 0) {
-        why = "the system's handle table could not be read: status " + std::to_string(status);
-        return {};
-    }
-    const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
-    const ULONG_PTR self = ::GetCurrentProcessId();
-    std::vector<HandleEntry> own;
-    for (ULONG_PTR i = 0; i < table->count; ++i) {
-        if (table->entries[i].processId == self)
-            own.push_back(table->entries[i]);
-    }
-    return own;
-}
-
-// The table's number for files, which differs between versions of Windows
-// and Wine: the type of a handle on this program's own file. -1 when it
-// cannot be found.
-int fileTypeIndex(std::string& why)
-{
-    wchar_t program[MAX_PATH];
-    if (!::GetModuleFileNameW(nullptr, program, MAX_PATH)) {
-        why = "the program's own file could not be named";
+    alignas(8) unsigned char buffer[512];
+    ULONG needed = 0;
+    const LONG status = query(handle, ObjectTypeInformation, buffer, sizeof buffer, &needed);
+    if (status == StatusInvalidHandle)
         return -1;
-    }
-    const HANDLE probe = ::CreateFileW(program, FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-        why = "the program's own file could not be opened: error " + std::to_string(::GetLastError());
-        return -1;
-    }
-    int type = -1;
-    for (const HandleEntry& entry : ownHandles(why)) {
-        if (reinterpret_cast<HANDLE>(entry.handle) == probe)
-            type = entry.objectTypeIndex;
-    }
-    ::CloseHandle(probe);
-    if (type < 0 && why.empty())
-        why = "a handle on the program's own file is missing from the system's handle table";
-    return type;
+    if (status != 0)
+        return 0;
+    const auto* type = reinterpret_cast<const TypeName*>(buffer);
+    return std::wstring_view(type->buffer, type->length / sizeof(wchar_t)) == L"File" ? 1 : 0;
 }
 
 // What a file handle is open on, where it is a file on a disk: asking the
@@ -116,37 +61,44 @@ std::string nameOf(HANDLE handle)
 
 } // namespace
 
-// The files and folders the process holds open, by the system's handle
-// table: what the file layer opens and could leave open. Not all handles,
-// as GetProcessHandleCount counts them: Wine (8) answers it with 0 for every
-// process, and the other kinds change on their own the first time a test
-// program does something: the first save opens registry keys that Windows'
-// and Wine's libraries keep for the process's life, the first load on
-// several threads leaves an event that the threads library keeps for the
-// calling thread. Files open and close only when a test or the layer asks,
-// so the count of files around an operation is the same unless the
-// operation left one open.
+// The files and folders the process holds open, asked of the process's own
+// handles one by one: what the file layer opens and could leave open. Not
+// all handles, as GetProcessHandleCount counts them: Wine (8) answers it
+// with 0 for every process, and the other kinds change on their own the
+// first time a test program does something: the first save opens registry
+// keys that Windows' and Wine's libraries keep for the process's life, the
+// first load on several threads leaves an event that the threads library
+// keeps for the calling thread. Files open and close only when a test or the
+// layer asks, so the count of files around an operation is the same unless
+// the operation left one open.
+//
+// Not from the system's handle table (NtQuerySystemInformation): under Wine,
+// reading it while other test programs start and kill processes brought
+// Wine's server down. Handles are given out from the lowest free value, so
+// after the last one in use a long run of values that are no handle ends
+// the search.
 HeldHandles HandlesHeldNow()
 {
     HeldHandles held;
-    std::string why;
-    static const int fileType = fileTypeIndex(why);
-    if (fileType < 0) {
+    static const auto query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    if (!query) {
         held.count = -1;
-        held.described.push_back(why.empty() ? "the table's type of files is unknown" : why);
+        held.described.push_back("ntdll has no NtQueryObject");
         return held;
     }
-    const std::vector<HandleEntry> own = ownHandles(why);
-    if (!why.empty()) {
-        held.count = -1;
-        held.described.push_back(why);
-        return held;
-    }
-    for (const HandleEntry& entry : own) {
-        if (entry.objectTypeIndex != fileType)
+    constexpr ULONG_PTR EmptyRun = 1024; // values, a handle every fourth
+    ULONG_PTR lastInUse = 0;
+    for (ULONG_PTR value = 4; value <= lastInUse + EmptyRun; value += 4) {
+        const HANDLE handle = reinterpret_cast<HANDLE>(value);
+        const int file = isFile(query, handle);
+        if (file < 0)
             continue;
-        ++held.count;
-        held.described.push_back(nameOf(reinterpret_cast<HANDLE>(entry.handle)));
+        lastInUse = value;
+        if (file == 1) {
+            ++held.count;
+            held.described.push_back(nameOf(handle));
+        }
     }
     return held;
 }
