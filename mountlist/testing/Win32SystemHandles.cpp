@@ -87,7 +87,7 @@ HeldHandles HandlesHeldNow()
         held.described.push_back("ntdll has no NtQueryObject");
         return held;
     }
-    constexpr ULONG_PTR EmptyRun = 1024; // values, a handle every fourth
+    constexpr ULONG_PTR EmptyRun = 64; // values: sixteen handles, one every fourth value
     ULONG_PTR lastInUse = 0;
     for (ULONG_PTR value = 4; value <= lastInUse + EmptyRun; value += 4) {
         const HANDLE handle = reinterpret_cast<HANDLE>(value);
