@@ -18,6 +18,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -114,10 +115,23 @@ public:
 // stretched and the toolkits pick their nearest pixel each its own way), or
 // nothing known where the test leaves it out. Over either, a text's ink may
 // show (see Raster::drawText()).
+// What a picture's pixel may show: at most the four nearest of a stretched
+// picture, kept in place, since every pixel of a window has its own.
+struct Candidates {
+    std::array<std::uint32_t, 4> values {};
+    std::size_t count = 0;
+
+    void push_back(std::uint32_t value) { values[count++] = value; }
+    const std::uint32_t* begin() const { return values.data(); }
+    const std::uint32_t* end() const { return values.data() + count; }
+    std::uint32_t front() const { return values[0]; }
+    bool empty() const { return count == 0; }
+};
+
 struct Expected {
     enum class Kind { Undrawn, LeftOut, Fill, Pixels } kind = Kind::Undrawn;
     std::uint32_t fill = 0;
-    std::vector<std::uint32_t> pixels;
+    Candidates pixels;
     std::optional<std::uint32_t> ink;
 };
 
@@ -206,7 +220,7 @@ private:
         const ui::Size size = copy.size();
         const int dx = x - drawing.area.left;
         const int dy = y - drawing.area.top;
-        std::vector<std::uint32_t> candidates;
+        Candidates candidates;
         switch (drawing.fit) {
         case ui::ImageDrawing::Fit::PixelForPixel:
             if (dx >= size.width || dy >= size.height)
@@ -215,7 +229,7 @@ private:
             break;
         case ui::ImageDrawing::Fit::Stretched: {
             const auto nearest = [](int d, int from, int to) {
-                return std::vector<int>{d * from / to, (2 * d + 1) * from / (2 * to)};
+                return std::array<int, 2> {d * from / to, (2 * d + 1) * from / (2 * to)};
             };
             for (const int sy : nearest(dy, size.height, drawing.area.height)) {
                 for (const int sx : nearest(dx, size.width, drawing.area.width))
@@ -231,11 +245,16 @@ private:
         }
         if (drawing.transparent) {
             const std::uint32_t key = ui::pixelOf(*drawing.transparent);
-            std::erase(candidates, key);
+            Candidates opaque;
+            for (const std::uint32_t candidate : candidates) {
+                if (candidate != key)
+                    opaque.push_back(candidate);
+            }
+            candidates = opaque;
             if (candidates.empty())
                 return; // left out: what lies beneath shows
         }
-        pixel = {Expected::Kind::Pixels, 0, std::move(candidates), {}};
+        pixel = {Expected::Kind::Pixels, 0, candidates, {}};
     }
 
     ui::Size m_size;
@@ -325,7 +344,7 @@ private:
                 if (!expected.ink || !systemPaint(*expected.ink))
                     continue;
                 const std::uint32_t shown = m_kept.at(x, y);
-                const std::vector<std::uint32_t> below = beneath(expected);
+                const Candidates below = beneath(expected);
                 if (std::find(below.begin(), below.end(), shown) == below.end())
                     inked[*expected.ink].emplace_back(below.front(), shown);
             }
@@ -351,22 +370,26 @@ private:
     }
 
     // What lies beneath a pixel, as the kept picture may show it.
-    std::vector<std::uint32_t> beneath(const Expected& expected) const
+    Candidates beneath(const Expected& expected) const
     {
-        if (expected.kind == Expected::Kind::Fill)
-            return {standing(expected.fill)};
-        return expected.pixels;
+        if (expected.kind != Expected::Kind::Fill)
+            return expected.pixels;
+        Candidates fill;
+        fill.push_back(standing(expected.fill));
+        return fill;
     }
 
     bool matches(const Expected& expected, std::uint32_t shown) const
     {
         if (expected.kind == Expected::Kind::Undrawn)
             return false;
-        for (const std::uint32_t below : beneath(expected)) {
-            if (shown == below || (expected.ink && inkOver(below, standing(*expected.ink), shown)))
-                return true;
-        }
-        return false;
+        // Asked of every pixel: no list of what lies beneath is made here.
+        const auto over = [&](std::uint32_t below) {
+            return shown == below || (expected.ink && inkOver(below, standing(*expected.ink), shown));
+        };
+        if (expected.kind == Expected::Kind::Fill)
+            return over(standing(expected.fill));
+        return std::any_of(expected.pixels.begin(), expected.pixels.end(), over);
     }
 
     std::string describe(int x, int y, const Expected& expected, std::uint32_t shown) const
