@@ -53,6 +53,7 @@ count_results() {
   counts=$(mktemp)
   local no_skips=()
   [ "${TAMSEL_NO_SKIPS:-}" != 1 ] || no_skips=(--no-skips)
+  # shellcheck disable=SC2154  # root: set by common.bash, sourced first
   /usr/bin/python3 "$root/scripts/lib/test_results.py" --name "$name" --results "$folder" --counts "$counts" \
     "${no_skips[@]}" "$@" || status=$?
   local passed=0 failed=1 skipped=0
