@@ -49,24 +49,19 @@ counted_command() {
 count_results() {
   local name=$1 folder=$2
   shift 2
-  local counts status=0
-  counts=$(mktemp)
+  local counts=$folder.counts status=0
   local no_skips=()
   [ "${TAMSEL_NO_SKIPS:-}" != 1 ] || no_skips=(--no-skips)
   # shellcheck disable=SC2154  # root: set by common.bash, sourced first
   /usr/bin/python3 "$root/scripts/lib/test_results.py" --name "$name" --results "$folder" --counts "$counts" \
     "${no_skips[@]}" "$@" || status=$?
-  local passed=0 failed=1 skipped=0
-  [ ! -s "$counts" ] || read -r passed failed skipped <"$counts"
-  rm -f "$counts"
-  counted_passed=$((counted_passed + passed))
-  counted_failed=$((counted_failed + failed))
-  counted_skipped=$((counted_skipped + skipped))
+  add_suite_counts "$counts" || status=1
   return "$status"
 }
 
-# add_suite_counts FILE: adds the counts that a suite run in another process
-# wrote there (TAMSEL_SUITE_COUNTS); a suite that wrote none failed.
+# add_suite_counts FILE: adds the counts that a suite's count wrote there
+# (here, or in another process: TAMSEL_SUITE_COUNTS); a suite that wrote
+# none failed.
 add_suite_counts() {
   local passed=0 failed=1 skipped=0
   [ ! -s "$1" ] || read -r passed failed skipped <"$1"

@@ -162,6 +162,8 @@ def main():
             if status == "fail" and not stems & failed_programs:
                 cases.append(Case(name, name, "failed", "it failed outside its cases (no case ran, or a crash or a time-out)"))
 
+    if not cases and not faults:
+        faults.append("no test case ran: nothing wrote its results")
     passed = [c for c in cases if c.outcome == "passed"]
     failed = [c for c in cases if c.outcome == "failed"]
     skipped = [c for c in cases if c.outcome == "skipped"]
