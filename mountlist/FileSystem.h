@@ -12,11 +12,13 @@ namespace mountlist {
 
 // The platform's file and folder services, as far as the mount list needs
 // them: small primitive operations, each either succeeding or throwing
-// IoError with the code of its failure; nothing is reported through return
-// values. What is built from them (the crash-safe replacement of pod.ini in
-// ReplaceContent.h, the folder snapshot in GameFolder.h) is portable and lives
-// in the core. Paths are byte strings taken as they are, relative to the
-// current folder unless absolute.
+// IoError with the code of its failure. Two answer a failure in their
+// result instead, since for them it is an answer: a folder listing carries
+// its error code, and a path that cannot be asked about is Missing. What is
+// built from them (the crash-safe replacement of pod.ini in
+// ReplaceContent.h, the folder snapshot in GameFolder.h) is portable and
+// lives in the core. Paths are byte strings taken as they are, relative to
+// the current folder unless absolute.
 
 enum class EntryKind {
     Missing,

@@ -11,8 +11,9 @@ namespace ui {
 // Everything the string grid does, free of any toolkit, so that every backend
 // behaves alike: the layout of the rows and columns, whole-row selection with a
 // current row and an anchor, scrolling, the hit test, the answer to each mouse and
-// key input, and which rows a frame must paint. A backend feeds it input, shows
-// the Changes it returns and paints what it describes.
+// key input, and which rows a frame must paint. The grid element feeds it the
+// input its form routes to it, and repaints and tells its observers what the
+// Changes it returns name.
 //
 // The layout (VCL's TStringGrid with goRowSelect and goRangeSelect, no fixed
 // column): columns of the widths the window sets, rows of one height, a 1-pixel
