@@ -45,8 +45,8 @@ ui::Label* makeLabel(ui::Form& form, ui::Rect place, ui::Label::Alignment alignm
 
 } // namespace
 
-TForm1::TForm1(mountlist::FileSystem& fileSystem)
-    : Form(ui::Size{ClientWidth, ClientHeight}, Visibility::Shown)
+TForm1::TForm1(ui::Application& application, mountlist::FileSystem& fileSystem)
+    : Form(application, ui::Size{ClientWidth, ClientHeight}, Visibility::Shown)
     , m_fileSystem(fileSystem)
 {
     Form1 = this;
@@ -135,7 +135,7 @@ void TForm1::MissingFileStop()
 {
     ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, PodTexts::MissingCaption,
                                  PodTexts::MissingText);
-    ui::Application::instance()->terminate();
+    application().terminate();
 }
 
 void TForm1::ShowMountList()

@@ -37,11 +37,11 @@ public:
     static constexpr int ClientWidth = 394;
     static constexpr int ClientHeight = 318;
 
-    // Builds the window with its elements in their fixed places; it is marked
-    // shown, so Application::createForm() shows and activates it at the end of
-    // its creation. Sets Form1. The game folder is the current folder of the file
-    // system, which must outlive the window.
-    explicit TForm1(mountlist::FileSystem& fileSystem);
+    // Builds the window of the application with its elements in their fixed
+    // places; it is marked shown, so Application::createForm() shows and
+    // activates it at the end of its creation. Sets Form1. The game folder is the
+    // current folder of the file system, which must outlive the window.
+    TForm1(ui::Application& application, mountlist::FileSystem& fileSystem);
     ~TForm1() override;
 
     // The table's layout: column widths, row height and the inner area within its

@@ -9,8 +9,8 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2()
-    : Form(ui::Size{ClientWidth, ClientHeight}, Visibility::Hidden)
+TForm2::TForm2(ui::Application& application)
+    : Form(application, ui::Size{ClientWidth, ClientHeight}, Visibility::Hidden)
 {
     Form2 = this;
     // No caption of its own: the task bar shows the application title while this

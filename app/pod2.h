@@ -19,8 +19,9 @@ public:
     static constexpr int ClientWidth = 377;
     static constexpr int ClientHeight = 234;
 
-    // Builds the window hidden, with the return button hidden. Sets Form2.
-    TForm2();
+    // Builds the window of the application hidden, with the return button
+    // hidden. Sets Form2.
+    explicit TForm2(ui::Application& application);
     ~TForm2() override;
 
     // Handlers, each named after its element and event.

@@ -13,6 +13,7 @@
 #include "ui/StringGrid.h"
 #include "ui/tests/QtTestAccess.h"
 #include "ui/qt/QtAccessible.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,7 +44,7 @@ Figures measure(std::size_t entries)
 {
     fixtures::CurrentFolder inside(bench::TableGameFolderFor(entries));
     mountlist::PosixFileSystem fileSystem;
-    ui::Application application;
+    ui::Application application = uitest::applicationReusingToolkit();
     Loaded = 0;
     TForm1& form = application.createForm<TForm1>(fileSystem);
     ui::qt::FormWindow* window = &ui::qt::window(form);

@@ -59,7 +59,7 @@ private:
         std::printf("RESULT entries %zu\n", Form1->mountList().Entries.size());
         std::printf("RESULT maxrss_kb %ld\n", usage.ru_maxrss);
         std::fflush(stdout);
-        ui::Application::instance()->terminate();
+        Form1->application().terminate();
     }
 
     long long m_start;

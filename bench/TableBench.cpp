@@ -12,6 +12,7 @@
 #include "ui/Application.h"
 #include "ui/StringGrid.h"
 #include "ui/tests/QtTestAccess.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -82,7 +83,7 @@ public:
 private:
     fixtures::CurrentFolder m_inside;
     mountlist::PosixFileSystem m_fileSystem;
-    ui::Application m_application;
+    ui::Application m_application = uitest::applicationReusingToolkit();
     TForm1* m_form = nullptr;
     ui::StringGrid* m_grid = nullptr;
     ui::qt::FormWindow* m_window = nullptr;

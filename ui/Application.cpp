@@ -1,6 +1,5 @@
 #include "ui/Application.h"
 
-#include "ui/CharacterSet.h"
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/PeriodRule.h"
@@ -11,8 +10,6 @@
 
 namespace ui {
 namespace {
-
-Application* s_instance = nullptr;
 
 // The name of the program, without folder and extension.
 std::string baseName(std::string path)
@@ -28,8 +25,8 @@ std::string baseName(std::string path)
 
 Application::Application(const char* programName)
 {
-    m_driver = platform::newApplicationDriver(programName);
-    m_title = programName ? baseName(programName) : platform::programName();
+    m_driver = platform::newApplicationDriver(*this, programName);
+    m_title = baseName(programName);
     m_driver->setTitle(m_title);
     s_instance = this;
 }
@@ -41,11 +38,6 @@ Application::~Application()
         m_forms.pop_back();
     if (s_instance == this)
         s_instance = nullptr;
-}
-
-Application* Application::instance()
-{
-    return s_instance;
 }
 
 void Application::setTitle(std::string title)
@@ -113,6 +105,18 @@ void Application::formDestroyed(Form& form)
     std::erase(m_modalForms, &form);
     if (m_mainForm == &form)
         m_mainForm = nullptr;
+}
+
+void Application::closeMainForm() noexcept
+{
+    if (m_mainForm)
+        dispatch([this] { m_mainForm->close(); });
+}
+
+WindowDriver* Application::activeWindow() const noexcept
+{
+    Form* active = activeForm();
+    return active && active->isVisible() ? &active->driver() : nullptr;
 }
 
 void Application::beginModal(Form& form)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ActivationTracker.h"
+#include "ui/Platform.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,6 @@
 
 namespace ui {
 
-class ApplicationDriver;
 class Form;
 
 // The application object (VCL's TApplication, as far as the program needs it):
@@ -19,21 +19,19 @@ class Form;
 // form that drives activation events, and the one dispatch point through which
 // everything a window system reports reaches the program.
 //
-// One instance at a time; instance() finds it. Forms created through createForm()
-// belong to it and are destroyed with it, last created first.
-class Application {
+// One instance at a time. Every form is made with the application it belongs to:
+// forms created through createForm() belong to it and are destroyed with it, last
+// created first. The backend sees it only as its ApplicationClient (Platform.h).
+class Application : private ApplicationClient {
 public:
     // Initialises the layer. The program takes no command line: the platform is
     // given the program's name alone, so none of the toolkit's own options can
-    // change the program. Without a name, an application object of the toolkit's
-    // that exists already is used (tests).
-    explicit Application(const char* programName = nullptr);
-    ~Application();
+    // change the program.
+    explicit Application(const char* programName);
+    ~Application() override;
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-
-    static Application* instance();
 
     // The title (bytes of the system's character set) is the task bar's text,
     // the window system's name of every form, and the caption of every error
@@ -41,14 +39,14 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);
 
-    // Creates a form of type T. When the form was made with Visibility::Shown it is
-    // shown at the end of its creation, which activates it, so its activation handler
-    // runs inside this call. The first form created becomes the main form when its
-    // creation returns.
+    // Creates a form of type T, made with this application and args. When the form
+    // was made with Visibility::Shown it is shown at the end of its creation, which
+    // activates it, so its activation handler runs inside this call. The first form
+    // created becomes the main form when its creation returns.
     template <typename T, typename... Args>
     T& createForm(Args&&... args)
     {
-        auto form = std::make_unique<T>(std::forward<Args>(args)...);
+        auto form = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& created = *form;
         adoptForm(std::move(form));
         return created;
@@ -86,6 +84,12 @@ public:
 
 private:
     friend class Form;
+    friend class MessageDialog;
+
+    // ApplicationClient: what the backend's application driver reaches.
+    void runDispatched(const std::function<void()>& handler) noexcept override { dispatch(handler); }
+    void closeMainForm() noexcept override;
+    WindowDriver* activeWindow() const noexcept override;
 
     void adoptForm(std::unique_ptr<Form> form);
     void formShown(Form& form);
@@ -105,6 +109,9 @@ private:
     bool m_running = false;
     bool m_closingDown = false;
     bool m_errorBoxPending = false;
+    // The one instance, for the entry points reached with no application in
+    // hand: dispatch(), the message dialog.
+    static inline Application* s_instance = nullptr;
 };
 
 } // namespace ui

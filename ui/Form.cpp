@@ -28,20 +28,8 @@ MouseButtons without(MouseButtons held, MouseButton button)
 
 } // namespace
 
-namespace {
-
-Application& theApplication()
-{
-    Application* application = Application::instance();
-    if (!application)
-        throw std::logic_error("A form needs the Application");
-    return *application;
-}
-
-} // namespace
-
-Form::Form(Size clientSize, Visibility atCreation)
-    : m_application(theApplication())
+Form::Form(Application& application, Size clientSize, Visibility atCreation)
+    : m_application(application)
     , m_clientSize(clientSize)
     , m_visibilityAtCreation(atCreation)
 {

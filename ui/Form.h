@@ -27,7 +27,7 @@ class Application;
 // is an entry of its own, and for a form without caption, it goes by the
 // application title, as the program's task bar entry does.
 //
-// A form belongs to the Application, which must exist before it is made.
+// A form is made with the Application it belongs to.
 //
 // Showing a form makes it the layer's active form; becoming the active form after
 // another form (or none) was is the activation event, and only that: message boxes
@@ -36,9 +36,9 @@ class Form : private WindowClient {
 public:
     enum class Visibility { Hidden, Shown };
 
-    // A form of the given client size. With Visibility::Shown it is shown at the end
-    // of its creation by Application::createForm().
-    explicit Form(Size clientSize, Visibility atCreation = Visibility::Hidden);
+    // A form of the given client size, of the application. With Visibility::Shown
+    // it is shown at the end of its creation by Application::createForm().
+    Form(Application& application, Size clientSize, Visibility atCreation = Visibility::Hidden);
     ~Form() override;
 
     Form(const Form&) = delete;

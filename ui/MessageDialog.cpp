@@ -1,7 +1,6 @@
 #include "ui/MessageDialog.h"
 
 #include "ui/Application.h"
-#include "ui/Form.h"
 #include "ui/Platform.h"
 
 namespace ui {
@@ -9,9 +8,8 @@ namespace ui {
 void MessageDialog::showModal(Kind kind, const std::string& caption, const std::string& text)
 {
     // Owned by the layer's active form while it is shown.
-    Application* application = Application::instance();
-    Form* active = application ? application->activeForm() : nullptr;
-    platform::showMessageDialog(kind, caption, text, active && active->isVisible() ? &active->driver() : nullptr);
+    Application* application = Application::s_instance;
+    platform::showMessageDialog(kind, caption, text, application ? application->activeWindow() : nullptr);
 }
 
 } // namespace ui

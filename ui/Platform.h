@@ -124,6 +124,18 @@ public:
     virtual void accessibleEvent(const AccessibleEvent&) {}
 };
 
+// What a backend sees of the application.
+class ApplicationClient {
+public:
+    virtual ~ApplicationClient() = default;
+    // Calls handler through the layer's one dispatch point.
+    virtual void runDispatched(const std::function<void()>& handler) noexcept = 0;
+    // The window system's close command to the application: closes the main form.
+    virtual void closeMainForm() noexcept = 0;
+    // The window of the layer's active form while it is shown, if any.
+    virtual WindowDriver* activeWindow() const noexcept = 0;
+};
+
 class ApplicationDriver {
 public:
     virtual ~ApplicationDriver() = default;
@@ -160,9 +172,9 @@ namespace platform {
 TaskBarEntry taskBarEntry();
 
 // The program's name is all a backend is given: no command line, so none of a
-// toolkit's own options can change the program. A null name reuses an
-// application object of the toolkit that exists already (tests).
-std::unique_ptr<ApplicationDriver> newApplicationDriver(const char* programName);
+// toolkit's own options can change the program. An application object of the
+// toolkit's that exists already (a test's) is used as it is.
+std::unique_ptr<ApplicationDriver> newApplicationDriver(ApplicationClient& client, const char* programName);
 std::unique_ptr<WindowDriver> newWindowDriver(WindowClient& client, Size clientSize);
 
 // Who scales the windows to their screens' density on this backend: the

@@ -274,7 +274,7 @@ Size extentOf(const Font& font, std::string_view text)
 
 } // namespace null
 
-std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char*)
+std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(ApplicationClient&, const char*)
 {
     return std::make_unique<null::NullApplication>();
 }

@@ -23,7 +23,7 @@ public:
     explicit QtApplicationDriver(const char* programName)
     {
         if (!QApplication::instance()) {
-            m_programName = programName ? programName : "";
+            m_programName = programName;
             m_argv = {m_programName.data(), nullptr};
             m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
         }
@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char* programName)
+std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(ApplicationClient&, const char* programName)
 {
     return std::make_unique<QtApplicationDriver>(programName);
 }

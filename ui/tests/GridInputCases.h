@@ -14,6 +14,7 @@
 #include "ui/Form.h"
 #include "ui/Geometry.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 
 #include <ostream>
 #include <string>
@@ -144,7 +145,7 @@ struct GridScene {
         return {grid.currentRow(), first, last, grid.topRow(), doubleClicks};
     }
 
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     ui::Form& form;
     ui::StringGrid& grid;
     int doubleClicks = 0;

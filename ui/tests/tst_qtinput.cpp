@@ -13,6 +13,7 @@
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
 #include "QtTestMain.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -218,7 +219,7 @@ void TestQtInput::keysAsTheElementsGetThem()
     QFETCH(int, modifiers);
     QFETCH(int, expected);
     QFETCH(int, shiftState);
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<ui::Form>(uitest::GridFormSize, ui::Form::Visibility::Shown);
     auto& recorder = form.add<uitest::KeyRecorder>();
     form.setFocus(recorder);
@@ -240,7 +241,7 @@ void TestQtInput::keysAsTheElementsGetThem()
 // over its whole element.
 void TestQtInput::picturesUnderThePointer()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<ui::Form>(ui::Size{377, 234}, ui::Form::Visibility::Shown);
     auto& background = form.add<ui::Picture>();
     background.setGeometry({0, 0, 377, 233});
@@ -298,14 +299,14 @@ void TestQtInput::failingProviderWhilePainting()
 void TestQtInput::failingCloseFromTheWindowSystem()
 {
     struct StubbornForm : ui::Form {
-        StubbornForm()
-            : Form(ui::Size{100, 100}, Visibility::Shown)
+        explicit StubbornForm(ui::Application& app)
+            : Form(app, ui::Size{100, 100}, Visibility::Shown)
         {
         }
         void closeEvent() override { throw std::runtime_error("Disk full"); }
     };
     uitest::ModalDialogWatcher watcher;
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<StubbornForm>();
     QVERIFY(QTest::qWaitForWindowExposed(&ui::qt::window(form)));
     QVERIFY(!ui::qt::window(form).close()); // Qt's own close: refused, the form decides

@@ -12,6 +12,7 @@
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
 #include "QtTestMain.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -56,7 +57,7 @@ private:
 };
 
 struct Scene {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     PaletteScope palette;
     ui::Form& form = app.createForm<ui::Form>(ui::Size{394, 318});
     QImage grab() const { return uitest::window(form)->grab().toImage(); }

@@ -15,6 +15,7 @@
 #include "ui/Picture.h"
 #include "ui/Scale.h"
 #include "QtTestMain.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -104,7 +105,7 @@ private slots:
 
 void TestQtScale::picturesFromTheirSharperCopies()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     PaletteScope palette;
     auto& form = app.createForm<ui::Form>(ui::Size{100, 60});
     const double ratio = screenRatio();
@@ -269,7 +270,7 @@ ui::Colour shownAt(const QImage& shot, int x, int y)
 // axes.
 void TestQtScale::pointerOnTheDevicePixelsOfALogicalOne()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<ui::Form>(ui::Size{400, 60});
     constexpr int Edge = 319;
     auto& left = form.add<InputRecorder>(ui::Rect{0, 0, Edge, 60}, LeftColour);

@@ -8,6 +8,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "QtTestMain.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,7 +27,7 @@ private slots:
 
 void TestQtWindow::borderlessFixedSizeCentred()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<ui::Form>(ui::Size{377, 234}, ui::Form::Visibility::Shown);
     QWidget* window = uitest::window(form);
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
@@ -42,7 +43,7 @@ void TestQtWindow::borderlessFixedSizeCentred()
 
 void TestQtWindow::namedAfterTheApplicationTitle()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("Tamsel Manager");
     auto& main = app.createForm<ui::Form>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     main.setCaption("Zarn Pod Manager");
@@ -54,7 +55,7 @@ void TestQtWindow::namedAfterTheApplicationTitle()
 
 void TestQtWindow::modalOverTheOthers()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<ui::Form>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& dialog = app.createForm<ui::Form>(ui::Size{377, 234});
     main.hide();
@@ -73,7 +74,7 @@ void TestQtWindow::modalOverTheOthers()
 
 void TestQtWindow::notActivatedByWindowSystemFocus()
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     int activations = 0;
     auto& main = app.createForm<ui::Form>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     main.activated().add([&](ui::Form&) { ++activations; });

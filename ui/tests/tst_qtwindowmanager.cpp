@@ -13,6 +13,7 @@
 #include "ui/Form.h"
 #include "ui/Scale.h"
 #include "QtTestMain.h"
+#include "ui/tests/TestApplication.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -94,7 +95,7 @@ void TestQtWindowManager::toldTheWindowStays()
         QSKIP("needs an X display: run by cmake/x11-test");
     const XServer x;
     QVERIFY(x.connected());
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     const ui::Size size{120, 80};
     auto& form = app.createForm<ui::Form>(size);
     QWidget* window = uitest::window(form);

@@ -3,8 +3,6 @@
 
 #include "ui/win32/Win32Application.h"
 
-#include "ui/Application.h"
-#include "ui/Form.h"
 #include "ui/Platform.h"
 #include "ui/win32/Win32Conversions.h"
 #include "ui/win32/Win32Dpi.h"
@@ -52,25 +50,6 @@ std::string moduleName()
     return bytes;
 }
 
-class Win32ApplicationDriver : public ApplicationDriver {
-public:
-    void run() override
-    {
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-
-    void quit() override { PostQuitMessage(0); }
-    void post(std::function<void()> task) override { m_window.post(std::move(task)); }
-    void setTitle(const std::string& title) override { m_window.setTitle(decoded(title)); }
-
-private:
-    ApplicationWindow m_window;
-};
-
 } // namespace
 
 HINSTANCE moduleInstance()
@@ -92,12 +71,14 @@ const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC procedure, UINT 
     return name;
 }
 
-ApplicationWindow::ApplicationWindow()
+ApplicationWindow::ApplicationWindow(ApplicationClient& client)
+    : m_client(client)
 {
+    // Its own messages already pass the application's dispatch point.
+    s_applicationWindow = this;
     CreateWindowExW(0, applicationClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                     GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
                     moduleInstance(), this);
-    s_applicationWindow = this;
 }
 
 ApplicationWindow* ApplicationWindow::instance()
@@ -105,15 +86,29 @@ ApplicationWindow* ApplicationWindow::instance()
     return s_applicationWindow;
 }
 
-void ApplicationWindow::setTitle(const std::wstring& title)
+void ApplicationWindow::setTitle(const std::string& title)
 {
-    SetWindowTextW(handle(), title.c_str());
+    SetWindowTextW(handle(), decoded(title).c_str());
 }
 
 void ApplicationWindow::show()
 {
     if (!IsWindowVisible(handle()))
         ShowWindow(handle(), SW_SHOWNOACTIVATE);
+}
+
+void ApplicationWindow::run()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void ApplicationWindow::quit()
+{
+    PostQuitMessage(0);
 }
 
 void ApplicationWindow::post(std::function<void()> task)
@@ -151,23 +146,20 @@ void ApplicationWindow::onRunTasks()
         return;
     const std::function<void()> task = std::move(m_tasks.front());
     m_tasks.pop_front();
-    Application::dispatch(task);
+    m_client.runDispatched(task);
 }
 
 void ApplicationWindow::onClose()
 {
     // The task bar's Close: closing the main form ends the program, without
     // writing anything.
-    if (Application* application = Application::instance(); application && application->mainForm())
-        application->mainForm()->close();
+    m_client.closeMainForm();
 }
 
 void ApplicationWindow::onSetFocus()
 {
-    Application* application = Application::instance();
-    Form* active = application ? application->activeForm() : nullptr;
-    if (active && active->isVisible())
-        SetFocus(static_cast<Win32Window&>(active->driver()).handle());
+    if (WindowDriver* active = m_client.activeWindow())
+        active->setFocus();
 }
 
 TaskWindowsDisabled::TaskWindowsDisabled(HWND except)
@@ -201,14 +193,14 @@ TaskWindowsDisabled::~TaskWindowsDisabled()
 
 } // namespace win32
 
-std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(const char*)
+std::unique_ptr<ApplicationDriver> platform::newApplicationDriver(ApplicationClient& client, const char*)
 {
     // The windows scale themselves, so the system must not stretch them:
     // aware before the first window.
     win32::becomeDpiAware();
     // The program's name needs no window: the forms name the application's
     // window when they are shown, which is when its button appears.
-    return std::make_unique<win32::Win32ApplicationDriver>();
+    return std::make_unique<win32::ApplicationWindow>(client);
 }
 
 // Windows counts device pixels under per-monitor awareness (Win32Dpi).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Platform.h"
 #include "ui/win32/Win32Handles.h"
 
 #include <windows.h>
@@ -18,20 +19,24 @@ namespace ui::win32 {
 // The button's Close closes the main form; taking the button passes the focus
 // on to the layer's active form. None of this is an activation of the layer.
 //
-// It also runs the tasks posted to the event loop, each after what the loop
-// is handling when it is posted.
-class ApplicationWindow {
+// It is the backend's application driver: it runs the event loop and the
+// tasks posted to it, each after what the loop is handling when it is posted.
+class ApplicationWindow : public ApplicationDriver {
 public:
-    ApplicationWindow();
+    explicit ApplicationWindow(ApplicationClient& client);
 
     // The one application window while an application driver exists.
     static ApplicationWindow* instance();
 
+    ApplicationClient& client() const { return m_client; }
     HWND handle() const { return m_window.get(); }
-    void setTitle(const std::wstring& title);
     // Puts the button on the task bar, when the first form is shown.
     void show();
-    void post(std::function<void()> task);
+
+    void run() override;
+    void quit() override;
+    void post(std::function<void()> task) override;
+    void setTitle(const std::string& title) override;
 
     void attach(HWND window) { m_window.reset(window); }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,6 +46,7 @@ private:
     void onSetFocus();
     void onRunTasks();
 
+    ApplicationClient& m_client;
     Window m_window;
     std::deque<std::function<void()>> m_tasks;
 };

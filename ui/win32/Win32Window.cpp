@@ -33,9 +33,8 @@ Win32Window::Win32Window(WindowClient& client, Size size)
     : m_client(client)
     , m_size(size)
 {
-    HWND owner = ApplicationWindow::instance() ? ApplicationWindow::instance()->handle() : nullptr;
-    CreateWindowExW(0, formClass(), L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width, size.height, owner, nullptr,
-                    moduleInstance(), this);
+    CreateWindowExW(0, formClass(), L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, size.width, size.height,
+                    ApplicationWindow::instance()->handle(), nullptr, moduleInstance(), this);
     // Its monitor's density is known once it exists: a popup has no frame,
     // so its window is its client area, scaled.
     m_mapping = WindowMapping(platform::scaling(), Scale(dpiOfWindow(handle())));
@@ -54,8 +53,7 @@ void Win32Window::setVisible(bool visible)
         ShowWindow(handle(), SW_HIDE);
         return;
     }
-    if (ApplicationWindow* application = ApplicationWindow::instance())
-        application->show();
+    ApplicationWindow::instance()->show();
     ShowWindow(handle(), SW_SHOW);
     SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(handle());

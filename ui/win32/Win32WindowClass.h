@@ -5,7 +5,7 @@
 // through the layer's dispatch point, so that nothing thrown while handling a
 // message ever crosses the Win32 message loop.
 
-#include "ui/Application.h"
+#include "ui/win32/Win32Application.h"
 
 #include <windows.h>
 
@@ -25,9 +25,11 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!owner)
         return DefWindowProcW(window, message, wParam, lParam);
-    // What a failed handler leaves behind is answered as "not handled".
+    // What a failed handler leaves behind is answered as "not handled". Every
+    // window of the backend lives within the application window's life.
     LRESULT result = 0;
-    Application::dispatch([&] { result = owner->handleMessage(message, wParam, lParam); });
+    ApplicationWindow::instance()->client().runDispatched(
+        [&] { result = owner->handleMessage(message, wParam, lParam); });
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "ui/Application.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 
 #include <optional>
 
@@ -55,7 +56,7 @@ private:
 
 public:
     mountlist::testing::FaultyFileSystem fileSystem{m_disk};
-    ui::Application application;
+    ui::Application application = uitest::applicationReusingToolkit();
 };
 
 } // namespace tamseltest

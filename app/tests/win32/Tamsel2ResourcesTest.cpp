@@ -10,6 +10,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Picture.h"
+#include "ui/tests/TestApplication.h"
 #include "ui/win32/Win32Painter.h"
 
 #include <windows.h>
@@ -46,7 +47,7 @@ TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
         {"information background", TamselPictures::InfoBackground, {377, 233}, std::nullopt},
         {"return button", TamselPictures::ReturnButton, {44, 35}, std::nullopt},
     };
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<ui::Form>(ui::Size{400, 400});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +70,7 @@ TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
 
 TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     const BundledFonts fonts = loadBundledFonts();
     EXPECT_EQ(fonts.family, "Liberation Sans");
     EXPECT_EQ(fonts.smallFamily, "Tamsel Sans");
@@ -91,7 +92,7 @@ TEST(Tamsel2Resources, BundledFontRegistersUnderItsFamily)
 // 144 and 192.
 TEST(Tamsel2Resources, TableTextsStandWholeInTheirCells)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     const BundledFonts fonts = loadBundledFonts();
     const ui::Font table{DesignFontFamily, 12, ui::FontWeight::Regular, fonts.standInFor(12)};
     const struct {

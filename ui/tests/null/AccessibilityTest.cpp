@@ -10,6 +10,7 @@
 #include "ui/Label.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 
 #include <algorithm>
 #include <functional>
@@ -116,7 +117,7 @@ protected:
     AccessibleNode cell(int r, int c) const { return AccessibleNode::ofCell(grid, r, c); }
     AccessibleNode of(const ui::Element& element) const { return AccessibleNode::ofElement(element); }
 
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     Form& form = app.createForm<Form>(ui::Size{394, 318});
     ui::Label& caption = form.add<ui::Label>();
     ui::Label& count = form.add<ui::Label>();

@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 
 #include <stdexcept>
 
@@ -32,11 +33,9 @@ TEST_F(ApplicationTest, TheTitleIsTheProgramsNameUntilSet)
     {
         ui::Application app("/usr/games/Tamsel2");
         EXPECT_EQ(app.title(), "Tamsel2");
-        EXPECT_EQ(ui::Application::instance(), &app);
         app.setTitle("Tamsel Manager");
         EXPECT_EQ(app.title(), "Tamsel Manager");
     }
-    EXPECT_EQ(ui::Application::instance(), nullptr);
     ui::Application windows("C:\\Zarn\\Tamsel2.exe");
     EXPECT_EQ(windows.title(), "Tamsel2");
 }
@@ -46,7 +45,7 @@ TEST_F(ApplicationTest, TheErrorBoxShowsWhatEscapedAHandler)
     for (const uitest::PeriodRuleCase& c : uitest::PeriodRuleCases) {
         SCOPED_TRACE(c.name);
         ui::null::dialogs().clear();
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         app.setTitle("Tamsel Manager");
         ui::Application::dispatch([&] { throw ForeignError(std::string(c.message)); });
         ASSERT_EQ(dialogs().size(), 1u);
@@ -58,7 +57,7 @@ TEST_F(ApplicationTest, TheErrorBoxShowsWhatEscapedAHandler)
 
 TEST_F(ApplicationTest, AnythingElseIsAnUnknownException)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("T");
     ui::Application::dispatch([] { throw 42; });
     ASSERT_EQ(dialogs().size(), 1u);
@@ -75,7 +74,7 @@ TEST_F(ApplicationTest, WithoutAnApplicationTheCaptionIsTheProgramsName)
 
 TEST_F(ApplicationTest, AFailedHandlerStopsThereAndTheProgramGoesOn)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     int steps = 0;
     const auto handler = [&] {
         ++steps;
@@ -95,7 +94,7 @@ TEST_F(ApplicationTest, AFailedHandlerStopsThereAndTheProgramGoesOn)
 // click runs the handler again.
 TEST_F(ApplicationTest, AFailingClickHandler)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("Tamsel Manager");
     auto& form = app.createForm<Form>(ui::Size{120, 80}, Form::Visibility::Shown);
     auto& picture = form.add<ui::Picture>();
@@ -124,7 +123,7 @@ TEST_F(ApplicationTest, AFailingClickHandler)
 // mouse free.
 TEST_F(ApplicationTest, TheErrorBoxFindsTheMouseFree)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<Form>(ui::Size{120, 80}, Form::Visibility::Shown);
     auto& picture = form.add<ui::Picture>();
     picture.setGeometry({10, 10, 30, 30});
@@ -136,7 +135,7 @@ TEST_F(ApplicationTest, TheErrorBoxFindsTheMouseFree)
 
 TEST_F(ApplicationTest, TheFirstFormCreatedIsTheMainForm)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     EXPECT_EQ(app.mainForm(), nullptr);
     auto& first = app.createForm<Form>(ui::Size{10, 10}, Form::Visibility::Shown);
     auto& second = app.createForm<Form>(ui::Size{10, 10});
@@ -149,7 +148,7 @@ TEST_F(ApplicationTest, TheEventLoopAndItsEnd)
 {
     {
         // Asked to end before the loop runs: no loop runs at all.
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         app.createForm<Form>(ui::Size{10, 10}, Form::Visibility::Shown);
         app.terminate();
         bool delivered = false;
@@ -159,7 +158,7 @@ TEST_F(ApplicationTest, TheEventLoopAndItsEnd)
     }
     {
         // Asked from inside the loop: what was posted before runs, the rest not.
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         auto& main = app.createForm<Form>(ui::Size{10, 10}, Form::Visibility::Shown);
         std::vector<int> ran;
         app.post([&] { ran.push_back(1); });
@@ -177,7 +176,7 @@ TEST_F(ApplicationTest, TheEventLoopAndItsEnd)
 
 TEST_F(ApplicationTest, APostedTaskThatFailsGivesTheErrorBox)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.createForm<Form>(ui::Size{10, 10}, Form::Visibility::Shown);
     app.post([] { throw std::runtime_error("Disk full"); });
     app.post([&] { app.terminate(); });
@@ -191,7 +190,7 @@ TEST_F(ApplicationTest, APostedTaskThatFailsGivesTheErrorBox)
 // paints fail before it is up, and the program goes on.
 TEST_F(ApplicationTest, AFailureWhilePaintingShowsTheBoxAfterThePaint)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("Tamsel Manager");
     auto& form = app.createForm<Form>(ui::Size{394, 318}, Form::Visibility::Shown);
     auto& grid = form.add<ui::StringGrid>();

@@ -8,6 +8,7 @@
 #include "ui/Label.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 
 #include <algorithm>
 #include <string>
@@ -39,7 +40,7 @@ std::vector<Drawing> drawingsOf(const std::vector<Drawing>& all, Drawing::Kind k
 
 class ElementsTest : public uitest::NullTest {
 protected:
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     Form& form = app.createForm<Form>(ui::Size{394, 318}, Form::Visibility::Shown);
 };
 

@@ -8,6 +8,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 
 #include <stdexcept>
 #include <string>
@@ -19,12 +20,13 @@ using ui::null::window;
 
 class CountingForm : public Form {
 public:
-    explicit CountingForm(ui::Size size = {394, 318}, Visibility atCreation = Visibility::Hidden)
-        : Form(size, atCreation)
+    explicit CountingForm(ui::Application& app, ui::Size size = {394, 318},
+                          Visibility atCreation = Visibility::Hidden)
+        : Form(app, size, atCreation)
     {
         activated().add([this](Form&) {
             ++activations;
-            activeWhenActivated = ui::Application::instance()->activeForm() == this;
+            activeWhenActivated = application().activeForm() == this;
         });
     }
     int activations = 0;
@@ -51,7 +53,7 @@ TEST_F(FormTest, CentredOnTheScreenAtTheFirstShowing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui::null::setScreenArea(c.screen);
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         auto& form = app.createForm<CountingForm>(c.size, Form::Visibility::Shown);
         EXPECT_EQ(form.position(), c.expected);
         EXPECT_EQ(window(form).position, c.expected);
@@ -70,7 +72,7 @@ TEST_F(FormTest, CentredAtItsSizeOnADenserScreen)
     } cases[] = {{96, {315, 225}}, {144, {216, 145}}, {192, {118, 66}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dpi);
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         auto& form = app.createForm<CountingForm>();
         window(form).scale = ui::Scale(c.dpi);
         form.show();
@@ -80,7 +82,7 @@ TEST_F(FormTest, CentredAtItsSizeOnADenserScreen)
 
 TEST_F(FormTest, LaterShowingsKeepThePlace)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<CountingForm>(ui::Size{100, 100}, Form::Visibility::Shown);
     form.hide();
     form.move({7, 9});
@@ -109,7 +111,7 @@ TEST_F(FormTest, AFormsWindowGoesByTheApplicationTitleOrByItsCaption)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.entry));
         ui::null::setTaskBarEntry(c.entry);
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         app.setTitle("Tamsel Manager");
         auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
         main.setCaption("Zarn Pod Manager");
@@ -126,7 +128,7 @@ TEST_F(FormTest, AFormsWindowGoesByTheApplicationTitleOrByItsCaption)
 
 TEST_F(FormTest, ActivationMoments)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
     auto& other = app.createForm<CountingForm>(ui::Size{377, 234});
     int observed = 0;
@@ -171,11 +173,11 @@ TEST_F(FormTest, ActivationMoments)
 
 TEST_F(FormTest, AnActivationHandlerThatFailsGivesTheErrorBox)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("Tamsel Manager");
     struct ThrowingForm : Form {
-        ThrowingForm()
-            : Form(ui::Size{50, 50}, Visibility::Shown)
+        explicit ThrowingForm(ui::Application& app)
+            : Form(app, ui::Size{50, 50}, Visibility::Shown)
         {
             activated().add([](Form&) { throw std::runtime_error("I/O error 32"); });
         }
@@ -192,7 +194,7 @@ TEST_F(FormTest, AnActivationHandlerThatFailsGivesTheErrorBox)
 // modally; from its loop the main form is shown again, then the other closed.
 TEST_F(FormTest, ModalShowingAndTheReturn)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
     auto& info = app.createForm<CountingForm>(ui::Size{377, 234});
     for (int opening = 1; opening <= 2; ++opening) {
@@ -223,7 +225,7 @@ TEST_F(FormTest, ModalShowingAndTheReturn)
 
 TEST_F(FormTest, ModalShowingEndsWhenHiddenOrAtTheEnd)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
     auto& dialog = app.createForm<CountingForm>(ui::Size{100, 100});
     app.post([&] { dialog.hide(); });
@@ -247,7 +249,7 @@ TEST_F(FormTest, ModalShowingEndsWhenHiddenOrAtTheEnd)
 
 TEST_F(FormTest, TheCloseCommandOfTheMainFormEndsTheProgram)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
     auto& other = app.createForm<CountingForm>(ui::Size{100, 100});
     other.show();
@@ -263,13 +265,13 @@ TEST_F(FormTest, TheCloseCommandOfTheMainFormEndsTheProgram)
 TEST_F(FormTest, AFailingCloseGivesTheErrorBox)
 {
     struct StubbornForm : Form {
-        StubbornForm()
-            : Form(ui::Size{50, 50}, Visibility::Shown)
+        explicit StubbornForm(ui::Application& app)
+            : Form(app, ui::Size{50, 50}, Visibility::Shown)
         {
         }
         void closeEvent() override { throw std::runtime_error("Disk full"); }
     };
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<StubbornForm>();
     uitest::input(form).closeRequested();
     ASSERT_EQ(dialogs().size(), 1u);
@@ -294,7 +296,7 @@ struct Pictures {
             picture->clicked().add([this, picture](ui::Picture&, ui::Point at) { clicks.push_back({picture, at}); });
         }
     }
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     CountingForm& form;
     ui::Picture& background;
     ui::Picture& button;
@@ -366,7 +368,7 @@ TEST_F(FormTest, OnlyALeftClickInsideThePictureIsAClick)
 
 TEST_F(FormTest, KeysAndTheWheelGoToTheGridWithTheFocus)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<CountingForm>(ui::Size{394, 318}, Form::Visibility::Shown);
     auto& picture = form.add<ui::Picture>();
     picture.setGeometry({0, 0, 394, 318});

@@ -9,6 +9,7 @@
 #include "ui/Form.h"
 #include "ui/MessageDialog.h"
 #include "ui/Picture.h"
+#include "ui/tests/TestApplication.h"
 #include "ui/tests/win32/Win32TestAccess.h"
 #include "ui/win32/Win32WindowClass.h"
 
@@ -29,8 +30,9 @@ using uitest::windowText;
 
 class CountingForm : public ui::Form {
 public:
-    explicit CountingForm(ui::Size size = {394, 318}, Visibility atCreation = Visibility::Hidden)
-        : Form(size, atCreation)
+    explicit CountingForm(ui::Application& app, ui::Size size = {394, 318},
+                          Visibility atCreation = Visibility::Hidden)
+        : Form(app, size, atCreation)
     {
         activated().add([this](Form&) { ++activations; });
     }
@@ -41,7 +43,8 @@ public:
 // handler it is given.
 class ClickForm : public CountingForm {
 public:
-    ClickForm()
+    explicit ClickForm(ui::Application& app)
+        : CountingForm(app)
     {
         picture = &add<ui::Picture>();
         picture->setGeometry({0, 0, 100, 100});
@@ -124,7 +127,7 @@ TEST(Win32Form, CentredOnTheScreenAtFirstShowingThenKeepsItsPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         auto& form = app.createForm<CountingForm>(c.size);
         form.show();
         const ui::Point expected{std::max(0, (screenWidth - c.size.width) / 2),
@@ -144,7 +147,7 @@ TEST(Win32Form, CentredOnTheScreenAtFirstShowingThenKeepsItsPlace)
 // its place.
 TEST(Win32Form, OnlyTheProgramMovesOrSizesItsWindow)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<CountingForm>();
     form.show();
     form.move({40, 50});
@@ -192,7 +195,7 @@ TEST(Win32Form, OnlyTheProgramMovesOrSizesItsWindow)
 // covers device pixels 198 and 199, and 200 is past it.
 TEST(Win32Form, DensityChangeTakesTheSuggestedPlaceTheScaledSizeAndScalesInput)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<ClickForm>();
     std::vector<ui::Point> moves;
     form.picture->mouseMoved().add([&](ui::Picture&, ui::ShiftState, ui::Point at) { moves.push_back(at); });
@@ -229,7 +232,7 @@ TEST(Win32Form, DensityChangeTakesTheSuggestedPlaceTheScaledSizeAndScalesInput)
 // window and back, and dismissed message boxes are no activation.
 TEST(Win32Activation, NeverByTheWindowSystemNorByADismissedBox)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& form = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     HWND window = ui::win32::window(form);
 
@@ -262,7 +265,7 @@ TEST(Win32Activation, NeverByTheWindowSystemNorByADismissedBox)
 // the program's other windows take no input.
 TEST(Win32Modal, TheOtherWindowsAreDisabledWhileItRuns)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
     std::vector<HWND> enabledInside;
@@ -288,7 +291,7 @@ TEST(Win32Modal, TheOtherWindowsAreDisabledWhileItRuns)
 // ends as cancelled.
 TEST(Win32Lifecycle, CloseOfTheApplicationWindowEndsTheLoopAndAModalOne)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     auto& modal = app.createForm<ClickForm>();
     modal.activated().add([](ui::Form&) { PostMessageW(ui::win32::applicationWindow(), WM_CLOSE, 0, 0); });
@@ -302,7 +305,7 @@ TEST(Win32Lifecycle, CloseOfTheApplicationWindowEndsTheLoopAndAModalOne)
 
 TEST(Win32Lifecycle, WindowSystemsCloseOfTheMainFormEndsTheLoop)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
     PostMessageW(ui::win32::window(main), WM_CLOSE, 0, 0);
     EXPECT_EQ(app.run(), 0);
@@ -313,7 +316,7 @@ TEST(Win32Lifecycle, WindowSystemsCloseOfTheMainFormEndsTheLoop)
 // also from a modal loop that a handler runs.
 TEST(Win32Lifecycle, PostedTasksRunFromTheLoopInOrder)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     auto& main = app.createForm<ClickForm>();
     main.show();
     auto& modal = app.createForm<CountingForm>();
@@ -342,7 +345,7 @@ TEST(Win32Lifecycle, PostedTasksRunFromTheLoopInOrder)
 // dispatch point as the error box, owned by the form, and the program goes on.
 TEST(Win32Dispatch, ErrorOfAClickHandlerShowsTheErrorBox)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("Tamsel Manager");
     auto& form = app.createForm<ClickForm>();
     form.show();
@@ -397,7 +400,7 @@ private:
 // the window and the program go on.
 TEST(Win32Dispatch, TheWindowProcedureLetsNothingEscape)
 {
-    ui::Application app;
+    ui::Application app = uitest::applicationReusingToolkit();
     app.setTitle("Tamsel Manager");
     FailingWindow window;
     MessageBoxWatcher watcher;
@@ -426,7 +429,7 @@ TEST(Win32MessageDialog, CaptionTextIconOwnerAndDismissal)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         auto& back = app.createForm<CountingForm>(ui::Size{394, 318}, ui::Form::Visibility::Shown);
         auto& front = app.createForm<CountingForm>(ui::Size{377, 234}, ui::Form::Visibility::Shown);
         MessageBoxWatcher watcher(c.dismissal);

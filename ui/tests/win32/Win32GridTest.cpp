@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/StringGrid.h"
+#include "ui/tests/TestApplication.h"
 #include "ui/tests/win32/Win32TestAccess.h"
 #include "ui/win32/Win32Conversions.h"
 
@@ -187,7 +188,7 @@ TEST(Win32Grid, KeysAsTheElementsGetThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::Application app;
+        ui::Application app = uitest::applicationReusingToolkit();
         auto& form = app.createForm<ui::Form>(uitest::GridFormSize, ui::Form::Visibility::Shown);
         auto& recorder = form.add<uitest::KeyRecorder>();
         form.setFocus(recorder);
