@@ -55,7 +55,4 @@ private:
     Win32VirtualStore m_store;
 };
 
-// The IoError code for a Windows error. See Win32Files.cpp for the table.
-int CodeForWin32Error(unsigned long error);
-
 } // namespace mountlist

@@ -6,6 +6,7 @@
 
 #include "FileSystem.h"
 #include "Win32Calls.h"
+#include "Win32Errors.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,11 +17,6 @@
 namespace mountlist {
 
 inline constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// Throws the IoError for a Windows error (CodeForWin32Error).
-[[noreturn]] void FailWithWin32Error(DWORD error);
-// Throws the IoError for the error of a call that failed.
-void RequireSuccess(Win32Status status);
 
 // Closes a handle on every path out of a function unless released, through
 // the calls that opened it.
