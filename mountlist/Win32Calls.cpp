@@ -8,16 +8,23 @@ namespace mountlist {
 
 namespace {
 
-// GetLastError is read here, right after the call, and nowhere else.
+// GetLastError is read here, right after the call, and nowhere else. A
+// call that failed without saying why has failed all the same.
+DWORD lastError()
+{
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
 Win32Status status(BOOL succeeded)
 {
-    return succeeded ? Win32Status {} : Win32Status {false, ::GetLastError()};
+    return succeeded ? Win32Status {} : Win32Status {false, lastError()};
 }
 
 template <class Value>
 Win32Result<Value> result(Value value, bool succeeded)
 {
-    return {value, succeeded ? ERROR_SUCCESS : ::GetLastError()};
+    return {value, succeeded ? ERROR_SUCCESS : lastError()};
 }
 
 // The security functions return their error instead of setting it.

@@ -31,9 +31,9 @@ struct [[nodiscard]] Win32Status {
     explicit operator bool() const { return succeeded; }
 };
 
-// What a call that gives a value answers. The value tells success as in
-// Windows (INVALID_HANDLE_VALUE, INVALID_FILE_ATTRIBUTES, 0); error is then
-// the error Windows gave for it.
+// What a call that gives a value answers. The error tells success, as for
+// a Win32Status; a failed call's value is what Windows returns for a
+// failure (INVALID_HANDLE_VALUE, INVALID_FILE_ATTRIBUTES, 0).
 template <class Value>
 struct [[nodiscard]] Win32Result {
     Value value {};

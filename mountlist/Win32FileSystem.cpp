@@ -57,11 +57,8 @@ std::unique_ptr<InputFile> Win32FileSystem::openForReading(const std::string& pa
     const DWORD share = sharing == Sharing::ReadersOnly ? FILE_SHARE_READ : ShareAll;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder is refused with
     // ERROR_ACCESS_DENIED rather than opened.
-    const auto opened = m_calls.CreateFileW(m_store.readPath(wide(path)).c_str(), GENERIC_READ, share, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(opened.value, m_calls);
-    if (!file.valid())
-        FailWithWin32Error(opened.error);
+    Win32Handle file(OpenExisting(m_calls, m_store.readPath(wide(path)), GENERIC_READ, share), m_calls);
+    file.require();
     const std::uint64_t size = SizeOfDiskFile(m_calls, file);
     return MakeWin32InputFile(m_calls, file.release(), size);
 }
@@ -115,26 +112,19 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
     // A game holding pod.ini open against writers answers the second open
     // with a sharing violation too, which stops the save here, before
     // anything is written.
-    auto opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, ShareAll, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(opened.value, m_calls);
+    Win32Handle file(OpenExisting(m_calls, name, GENERIC_WRITE | DELETE, ShareAll), m_calls);
     if (!file.valid()) {
-        if (opened.error != ERROR_ACCESS_DENIED && opened.error != ERROR_SHARING_VIOLATION)
-            FailWithWin32Error(opened.error);
+        if (file.error() != ERROR_ACCESS_DENIED && file.error() != ERROR_SHARING_VIOLATION)
+            file.require();
         facts.replaceable = false;
-        opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        file.reset(opened.value);
-        if (!file.valid() && opened.error != ERROR_ACCESS_DENIED)
-            FailWithWin32Error(opened.error);
+        file.reset(OpenExisting(m_calls, name, GENERIC_WRITE, ShareAll));
+        if (file.error() != ERROR_ACCESS_DENIED)
+            file.require();
     }
     facts.writable = file.valid();
     if (!facts.writable) {
-        opened = m_calls.CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        file.reset(opened.value);
-        if (!file.valid())
-            FailWithWin32Error(opened.error);
+        file.reset(OpenExisting(m_calls, name, FILE_READ_ATTRIBUTES, ShareAll));
+        file.require();
     }
     BY_HANDLE_FILE_INFORMATION info;
     RequireSuccess(m_calls.GetFileInformationByHandle(file.get(), &info));
@@ -146,8 +136,8 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
     // stay behind with the old file.
     if (facts.writable && facts.replaceable) {
         WIN32_FIND_STREAM_DATA stream;
-        const Win32FindHandle find(m_calls.FindFirstStreamW(name.c_str(), &stream).value, m_calls);
-        if (find.get() != INVALID_HANDLE_VALUE) {
+        const Win32FindHandle find(m_calls.FindFirstStreamW(name.c_str(), &stream), m_calls);
+        if (find.valid()) {
             do {
                 if (std::wcscmp(stream.cStreamName, L"::$DATA") != 0)
                     facts.replaceable = false;
@@ -164,9 +154,9 @@ std::unique_ptr<OutputFile> Win32FileSystem::createNew(const std::string& path)
     std::wstring name = wide(path);
     const auto created = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0, nullptr,
         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created.value == INVALID_HANDLE_VALUE)
-        FailWithWin32Error(created.error);
-    return MakeWin32OutputFile(m_calls, created.value, std::move(name));
+    Win32Handle file(created, m_calls);
+    file.require();
+    return MakeWin32OutputFile(m_calls, file.release(), std::move(name));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string& path)
@@ -175,11 +165,8 @@ std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string&
     // refused rather than shown half a list. Another program that reads it
     // and lets others write (the C library's fopen) does not stop this.
     std::wstring name = wide(path);
-    const auto opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(opened.value, m_calls);
-    if (!file.valid())
-        FailWithWin32Error(opened.error);
+    Win32Handle file(OpenExisting(m_calls, name, GENERIC_WRITE, FILE_SHARE_READ), m_calls);
+    file.require();
     (void)SizeOfDiskFile(m_calls, file);
     return MakeWin32OutputFile(m_calls, file.release(), std::move(name));
 }

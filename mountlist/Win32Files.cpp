@@ -10,13 +10,10 @@
 
 namespace mountlist {
 
-void Win32Handle::close()
+Win32Result<HANDLE> OpenExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
+    DWORD flags)
 {
-    const HANDLE handle = std::exchange(m_handle, INVALID_HANDLE_VALUE);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
-        return;
-    if (const auto closed = m_calls->CloseHandle(handle); !closed)
-        FailWithWin32Error(closed.error);
+    return calls.CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 EntryKind KindOfAttributes(DWORD attributes)
@@ -26,9 +23,8 @@ EntryKind KindOfAttributes(DWORD attributes)
 
 EntryKind KindBehindLink(Win32Calls& calls, const std::wstring& path)
 {
-    const auto opened = calls.CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    const Win32Handle target(opened.value, calls);
+    const Win32Handle target(
+        OpenExisting(calls, path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_BACKUP_SEMANTICS), calls);
     BY_HANDLE_FILE_INFORMATION info;
     if (!target.valid() || !calls.GetFileInformationByHandle(target.get(), &info))
         return EntryKind::Other;
@@ -102,7 +98,7 @@ private:
 class Win32InputFile final : public InputFile {
 public:
     Win32InputFile(Win32Calls& calls, HANDLE handle, std::uint64_t size)
-        : m_file(handle, calls)
+        : m_file({handle}, calls)
         , m_calls(calls)
         , m_size(size)
     {
@@ -160,7 +156,7 @@ private:
 class Win32OutputFile final : public OutputFile {
 public:
     Win32OutputFile(Win32Calls& calls, HANDLE handle, std::wstring path)
-        : m_file(handle, calls)
+        : m_file({handle}, calls)
         , m_calls(calls)
         , m_path(std::move(path))
     {
@@ -234,11 +230,9 @@ public:
     void takeAttributesOf(const std::string& original) override
     {
         const std::wstring originalName = WidenAnsi(m_calls, original);
-        const auto opened = m_calls.CreateFileW(originalName.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        Win32Handle old(opened.value, m_calls);
-        if (!old.valid())
-            FailWithWin32Error(opened.error);
+        const Win32Handle old(
+            OpenExisting(m_calls, originalName, READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll), m_calls);
+        old.require();
         BY_HANDLE_FILE_INFORMATION oldInfo;
         BY_HANDLE_FILE_INFORMATION ownInfo;
         RequireSuccess(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
@@ -375,15 +369,12 @@ void ListFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
-    const auto first = calls.FindFirstFileExW(pattern.c_str(), &data);
-    Win32FindHandle find(first.value, calls);
-    if (find.get() == INVALID_HANDLE_VALUE) {
-        // "Nothing matches *": a drive's root folder, which has no "." or
-        // "..", when it is empty. A missing folder is ERROR_PATH_NOT_FOUND.
-        if (first.error == ERROR_FILE_NOT_FOUND)
-            return;
-        FailWithWin32Error(first.error);
-    }
+    const Win32FindHandle find(calls.FindFirstFileExW(pattern.c_str(), &data), calls);
+    // "Nothing matches *": a drive's root folder, which has no "." or "..",
+    // when it is empty. A missing folder is ERROR_PATH_NOT_FOUND.
+    if (find.error() == ERROR_FILE_NOT_FOUND)
+        return;
+    find.require();
     const std::wstring folder = pattern.substr(0, pattern.size() - 1);
     Win32Status next;
     do {

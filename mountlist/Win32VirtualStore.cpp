@@ -44,8 +44,7 @@ Virtualisation VirtualisationOfThisProcess()
 Virtualisation VirtualisationOfThisProcess(Win32Calls& calls)
 {
     Virtualisation virtualisation;
-    if (const auto opened = calls.OpenProcessToken(TOKEN_QUERY); opened.value) {
-        const Win32Handle token(opened.value, calls);
+    if (const Win32Handle token(calls.OpenProcessToken(TOKEN_QUERY), calls); token.valid()) {
         DWORD allowed = 0;
         virtualisation.allowed
             = calls.GetTokenInformation(token.get(), TokenVirtualizationAllowed, &allowed, sizeof allowed) && allowed != 0;
@@ -155,10 +154,8 @@ bool Win32VirtualStore::writingIsRefused(const std::wstring& path)
         return false;
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
         return false;
-    const auto opened = m_calls.CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    const Win32Handle file(opened.value, m_calls);
-    return !file.valid() && opened.error == ERROR_ACCESS_DENIED;
+    const Win32Handle file(OpenExisting(m_calls, path, GENERIC_WRITE, ShareAll), m_calls);
+    return file.error() == ERROR_ACCESS_DENIED;
 }
 
 // From the VirtualStore itself down: Windows makes the folders of a copy as
