@@ -67,9 +67,12 @@ Win32Status Win32Calls::GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INF
     return status(::GetFileAttributesExW(name, level, info));
 }
 
-DWORD Win32Calls::GetFileType(HANDLE file)
+// Windows sets no error where the type is unknown but the call succeeded.
+Win32Result<DWORD> Win32Calls::GetFileType(HANDLE file)
 {
-    return ::GetFileType(file);
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD type = ::GetFileType(file);
+    return {type, type == FILE_TYPE_UNKNOWN ? ::GetLastError() : ERROR_SUCCESS};
 }
 
 Win32Status Win32Calls::GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info)
@@ -212,14 +215,16 @@ void Win32Calls::CoTaskMemFree(void* memory)
     ::CoTaskMemFree(memory);
 }
 
-DWORD Win32Calls::GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full)
+Win32Result<DWORD> Win32Calls::GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full)
 {
-    return ::GetFullPathNameW(path, size, full, nullptr);
+    const DWORD length = ::GetFullPathNameW(path, size, full, nullptr);
+    return result(length, length != 0);
 }
 
-DWORD Win32Calls::GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size)
+Win32Result<DWORD> Win32Calls::GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size)
 {
-    return ::GetLongPathNameW(path, longPath, size);
+    const DWORD length = ::GetLongPathNameW(path, longPath, size);
+    return result(length, length != 0);
 }
 
 void Win32Calls::CharUpperBuffW(wchar_t* text, DWORD length)

@@ -6,6 +6,8 @@
 
 #include "Win32Calls.h"
 
+#include <utility>
+
 namespace mountlist {
 
 // The IoError code for a Windows error. See Win32Errors.cpp for the table.
@@ -14,5 +16,13 @@ int CodeForWin32Error(unsigned long error);
 [[noreturn]] void FailWithWin32Error(DWORD error);
 // Throws the IoError for the error of a call that failed.
 void RequireSuccess(Win32Status status);
+// The value of a call that succeeded; throws the IoError of one that failed.
+template <class Value>
+Value RequireValue(Win32Result<Value> result)
+{
+    if (result.error != ERROR_SUCCESS)
+        FailWithWin32Error(result.error);
+    return std::move(result.value);
+}
 
 } // namespace mountlist

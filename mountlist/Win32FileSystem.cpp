@@ -189,10 +189,7 @@ void Win32FileSystem::remove(const std::string& path)
 // checked, so that a folder that is gone fails here as it does on POSIX.
 std::unique_ptr<FolderHandle> Win32FileSystem::openFolder(const std::string& path)
 {
-    const auto attributes = m_calls.GetFileAttributesW(wide(path).c_str());
-    if (attributes.value == INVALID_FILE_ATTRIBUTES)
-        FailWithWin32Error(attributes.error);
-    if (!(attributes.value & FILE_ATTRIBUTE_DIRECTORY))
+    if (!(RequireValue(m_calls.GetFileAttributesW(wide(path).c_str())) & FILE_ATTRIBUTE_DIRECTORY))
         throw IoError(IoCode::InvalidFilename);
     return MakeWin32FolderHandle();
 }

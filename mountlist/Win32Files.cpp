@@ -48,7 +48,7 @@ EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path)
 // open itself, and is not needed to read an archive or to write pod.ini.
 std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file)
 {
-    if (calls.GetFileType(file.get()) != FILE_TYPE_DISK)
+    if (RequireValue(calls.GetFileType(file.get())) != FILE_TYPE_DISK)
         throw IoError(IoCode::AccessDenied);
     FILE_STANDARD_INFO info {};
     if (const auto asked = calls.GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info);

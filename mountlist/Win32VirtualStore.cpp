@@ -34,6 +34,23 @@ std::optional<std::wstring> knownFolder(Win32Calls& calls, const KNOWNFOLDERID& 
     return folder;
 }
 
+// A path that a call writes into a buffer, grown to the size the call asks
+// for until the path fits.
+template <class Call>
+Win32Result<std::wstring> pathFrom(Call call)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const Win32Result<DWORD> length = call(path.data(), static_cast<DWORD>(path.size()));
+        if (length.error != ERROR_SUCCESS)
+            return {{}, length.error};
+        const bool fits = length.value < path.size();
+        path.resize(length.value);
+        if (fits)
+            return {std::move(path)};
+    }
+}
+
 } // namespace
 
 Virtualisation VirtualisationOfThisProcess()
@@ -180,25 +197,17 @@ void Win32VirtualStore::makeFolders(const std::wstring& folder)
 // where the path exists, so that it is compared as the folder it names.
 std::wstring Win32VirtualStore::fullPathOf(const std::wstring& path) const
 {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = m_calls.GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data());
-        if (n == 0)
-            return path;
-        if (n < full.size()) {
-            full.resize(n);
-            break;
-        }
-        full.resize(n);
-    }
+    const std::wstring full = RequireValue(
+        pathFrom([&](wchar_t* into, DWORD size) { return m_calls.GetFullPathNameW(path.c_str(), size, into); }));
     if (full.find(L'~') == std::wstring::npos)
         return full;
-    std::wstring longPath(full.size() + MAX_PATH, L'\0');
-    const DWORD n = m_calls.GetLongPathNameW(full.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
-    if (n == 0 || n >= longPath.size())
+    auto spelled
+        = pathFrom([&](wchar_t* into, DWORD size) { return m_calls.GetLongPathNameW(full.c_str(), into, size); });
+    // A path that is not there (the copy a save is about to make) has no
+    // long name: its short names stay.
+    if (spelled.error == ERROR_FILE_NOT_FOUND || spelled.error == ERROR_PATH_NOT_FOUND)
         return full;
-    longPath.resize(n);
-    return longPath;
+    return RequireValue(std::move(spelled));
 }
 
 // A name as Windows compares file names, letter case aside.

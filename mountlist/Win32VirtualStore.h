@@ -50,7 +50,8 @@ public:
     Win32VirtualStore(Virtualisation virtualisation, Win32Calls& calls);
 
     // The mirror of a path in the VirtualStore, when the virtualisation
-    // applies and the path lies in a virtualised folder.
+    // applies and the path lies in a virtualised folder. Throws IoError
+    // where Windows cannot tell the path's full name.
     std::optional<std::wstring> mirrorOf(const std::wstring& path) const;
 
     // The path a read of path reaches: its mirror where that exists.

@@ -7,6 +7,7 @@
 // temporary folder with every combination and once inside Wine's own
 // Program Files and VirtualStore.
 
+#include "IoErrorCode.h"
 #include "Win32RecordedCalls.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/Load.h"
@@ -28,6 +29,7 @@ using fixtures::CurrentFolder;
 using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
 using fixtures::TempFolder;
+using testing::IoErrorCode;
 using testing::RecordedCalls;
 
 void writeFile(const fs::path& path, const std::string& bytes)
@@ -180,6 +182,46 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
         (std::vector<std::string> {"mounted tracks\\deep.pod | Deep, copy", "mounted ..\\Shared\\above.pod | Above, copy only"}));
     EXPECT_EQ(files.kindOf("tracks"), EntryKind::Folder);
     EXPECT_EQ(files.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
+}
+
+// A call that the game's view or the read rests on failing is the read's
+// failure: never the real pod.ini read in place of the game's copy, nor a
+// file Windows could not tell to be on a disk read as one. The "~" in the
+// folder's name makes the view ask for its long name.
+TEST(VirtualStore, AFailedCallFailsTheRead)
+{
+    const struct {
+        const char* refused; // "": none, and the game's copy is read
+        DWORD error;
+    } cases[] = {
+        {"", ERROR_SUCCESS},
+        {"GetFullPathNameW(pod.ini)", ERROR_FILENAME_EXCED_RANGE},
+        {"GetLongPathNameW(game\\pod.ini)", ERROR_ACCESS_DENIED},
+        {"GetFileType(mirror\\pod.ini)", ERROR_INVALID_HANDLE},
+    };
+    TempFolder root;
+    const fs::path programs = root.path() / "Pro~grams";
+    const fs::path game = programs / "Zarn";
+    const Virtualisation virtualisation {true, false, {programs.wstring()}, (root.path() / "Store").wstring()};
+    const fs::path mirror = Win32VirtualStore(virtualisation, SystemCalls()).mirrorOf(game.wstring()).value();
+    makeGame(game, mirror);
+    CurrentFolder inside(game);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        RecordedCalls calls;
+        calls.shortNames = {{mirror.wstring(), "mirror"}, {game.wstring(), "game"}};
+        if (*c.refused)
+            calls.refusals[c.refused] = c.error;
+        Win32FileSystem files(virtualisation, calls);
+        std::vector<std::string> names;
+        EXPECT_EQ(IoErrorCode([&] { names = ReadPodList(files, "pod.ini").Names; }), static_cast<int>(c.error));
+        EXPECT_EQ(names, *c.refused ? std::vector<std::string> {} : std::vector<std::string> {"copy.pod"});
+        if (::testing::Test::HasFailure()) {
+            for (const auto& call : calls.calls)
+                std::cout << "  " << call << "\n";
+            return;
+        }
+    }
 }
 
 // What Windows answers here, and the same view inside Wine's own Program
