@@ -3,9 +3,7 @@
 #include "FileSystem.h"
 #include "Win32VirtualStore.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace mountlist {
 
@@ -43,10 +41,6 @@ public:
     void renameOver(const std::string& from, const std::string& to) override;
     void remove(const std::string& path) override;
     std::unique_ptr<FolderHandle> openFolder(const std::string& path) override;
-
-    // The mirror of a path in the VirtualStore, when the virtualisation
-    // applies and the path lies in a virtualised folder.
-    std::optional<std::wstring> mirrorOf(const std::wstring& path) const { return m_store.mirrorOf(path); }
 
 private:
     std::wstring wide(const std::string& path) const;

@@ -14,6 +14,7 @@
 #include "mountlist/PodListFile.h"
 #include "mountlist/Save.h"
 #include "mountlist/Win32FileSystem.h"
+#include "mountlist/Win32VirtualStore.h"
 #include "mountlist/testing/LoadMountList.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,8 @@ TEST(VirtualStore, ReadsListsAndSavesAsTheGameSeesIt)
         fs::create_directories(game);
         Virtualisation virtualisation {c.allowed, c.elevated, {programs.wstring()}, (root.path() / "Store").wstring()};
         // Where Windows keeps the game's copies, whether it shows them or not.
-        const fs::path mirror = Win32FileSystem(Virtualisation {true, false, {root.path().wstring()},
-            virtualisation.store}).mirrorOf(game.wstring()).value();
+        const fs::path mirror = Win32VirtualStore(Virtualisation {true, false, {root.path().wstring()},
+            virtualisation.store}, SystemCalls()).mirrorOf(game.wstring()).value();
         ASSERT_EQ(mirror.wstring().rfind(virtualisation.store, 0), 0u);
         makeGame(game, c.copyThere ? std::optional(mirror) : std::nullopt);
         const std::string copyBefore = c.copyThere ? readFile(mirror / "pod.ini") : "";
@@ -172,7 +173,8 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
     const fs::path game = programs / "Zarn";
     Virtualisation virtualisation {true, false, {programs.wstring()}, (root.path() / "Store").wstring()};
     Win32FileSystem files(virtualisation);
-    const fs::path mirror = files.mirrorOf(game.wstring()).value();
+    const Win32VirtualStore store(virtualisation, SystemCalls());
+    const fs::path mirror = store.mirrorOf(game.wstring()).value();
     writeFile(game / "pod.ini", MakePodList("2", {"tracks\\deep.pod", "..\\Shared\\above.pod"}));
     writeFile(game / "tracks" / "deep.pod", MakeTrackArchive("Deep, real"));
     writeFile(mirror / "tracks" / "deep.pod", MakeTrackArchive("Deep, copy"));
@@ -181,7 +183,7 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
     EXPECT_EQ(rows(testing::LoadMountList(files)),
         (std::vector<std::string> {"mounted tracks\\deep.pod | Deep, copy", "mounted ..\\Shared\\above.pod | Above, copy only"}));
     EXPECT_EQ(files.kindOf("tracks"), EntryKind::Folder);
-    EXPECT_EQ(files.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
+    EXPECT_EQ(store.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
 }
 
 // A call that the game's view or the read rests on failing is the read's
@@ -250,7 +252,7 @@ TEST(VirtualStore, InsideThePrefix)
     }();
     const fs::path game = x86 / ("tamsel-test-" + std::to_string(::GetCurrentProcessId()));
     Win32FileSystem files(asPlayer);
-    const fs::path mirror = files.mirrorOf(game.wstring()).value();
+    const fs::path mirror = Win32VirtualStore(asPlayer, SystemCalls()).mirrorOf(game.wstring()).value();
     EXPECT_EQ(mirror.wstring(), here.store + game.wstring().substr(2));
     struct Cleanup {
         fs::path a, b;
