@@ -10,11 +10,6 @@
 
 namespace mountlist {
 
-Win32FileSystem::Win32FileSystem()
-    : Win32FileSystem(Virtualisation {})
-{
-}
-
 Win32FileSystem::Win32FileSystem(Virtualisation virtualisation)
     : Win32FileSystem(std::move(virtualisation), SystemCalls())
 {
@@ -90,11 +85,9 @@ std::string Win32FileSystem::finalPath(const std::string& path)
 std::unique_ptr<OutputFile> Win32FileSystem::createNew(const std::string& path)
 {
     std::wstring name = wide(path);
-    const auto created = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0, nullptr,
-        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(created, m_calls);
-    file.require();
-    return MakeWin32OutputFile(m_calls, file.release(), std::move(name));
+    const HANDLE created = RequireValue(m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return MakeWin32OutputFile(m_calls, created, std::move(name));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string& path)

@@ -24,8 +24,7 @@ class Win32Calls;
 // protocol as any save. Such a path is absolute.
 class Win32FileSystem : public FileSystem {
 public:
-    Win32FileSystem();
-    explicit Win32FileSystem(Virtualisation virtualisation);
+    explicit Win32FileSystem(Virtualisation virtualisation = {});
     Win32FileSystem(Virtualisation virtualisation, Win32Calls& calls);
 
     FolderListing listFolder(const std::string& path) override;
