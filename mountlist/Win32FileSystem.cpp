@@ -127,7 +127,7 @@ std::unique_ptr<FolderHandle> Win32FileSystem::openFolder(const std::string& pat
 
 std::unique_ptr<FileSystem> MakeNativeFileSystem()
 {
-    return std::make_unique<Win32FileSystem>(VirtualisationOfThisProcess());
+    return std::make_unique<Win32FileSystem>(VirtualisationOfThisProcess(SystemCalls()));
 }
 
 } // namespace mountlist

@@ -53,11 +53,6 @@ Win32Result<std::wstring> pathFrom(Call call)
 
 } // namespace
 
-Virtualisation VirtualisationOfThisProcess()
-{
-    return VirtualisationOfThisProcess(SystemCalls());
-}
-
 Virtualisation VirtualisationOfThisProcess(Win32Calls& calls)
 {
     Virtualisation virtualisation;

@@ -38,7 +38,6 @@ struct Virtualisation {
 // What the running Windows answers: the token of this process and the
 // known folders. Under Wine, which has no UAC, a process is elevated and
 // nothing is virtualised.
-Virtualisation VirtualisationOfThisProcess();
 Virtualisation VirtualisationOfThisProcess(Win32Calls& calls);
 
 // The game's view of the disk through the VirtualStore, where the

@@ -230,7 +230,7 @@ TEST(VirtualStore, AFailedCallFailsTheRead)
 // Files (x86) and the player's VirtualStore, with the token's answer given.
 TEST(VirtualStore, InsideThePrefix)
 {
-    const Virtualisation here = VirtualisationOfThisProcess();
+    const Virtualisation here = VirtualisationOfThisProcess(SystemCalls());
     std::cout << "this process: virtualisation " << (here.allowed ? "allowed" : "not allowed") << ", "
               << (here.elevated ? "elevated" : "not elevated") << ", " << here.locations.size()
               << " virtualised folders, VirtualStore " << RecordedCalls::narrowed(here.store) << "\n";
