@@ -8,16 +8,23 @@ namespace mountlist {
 
 namespace {
 
-// GetLastError is read here, right after the call, and nowhere else.
+// GetLastError is read here, right after the call, and nowhere else. A
+// call that failed without saying why has failed all the same.
+DWORD lastError()
+{
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
 Win32Status status(BOOL succeeded)
 {
-    return succeeded ? Win32Status {} : Win32Status {false, ::GetLastError()};
+    return succeeded ? Win32Status {} : Win32Status {false, lastError()};
 }
 
 template <class Value>
 Win32Result<Value> result(Value value, bool succeeded)
 {
-    return {value, succeeded ? ERROR_SUCCESS : ::GetLastError()};
+    return {value, succeeded ? ERROR_SUCCESS : lastError()};
 }
 
 // The security functions return their error instead of setting it.
@@ -60,9 +67,12 @@ Win32Status Win32Calls::GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INF
     return status(::GetFileAttributesExW(name, level, info));
 }
 
-DWORD Win32Calls::GetFileType(HANDLE file)
+// Windows sets no error where the type is unknown but the call succeeded.
+Win32Result<DWORD> Win32Calls::GetFileType(HANDLE file)
 {
-    return ::GetFileType(file);
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD type = ::GetFileType(file);
+    return {type, type == FILE_TYPE_UNKNOWN ? ::GetLastError() : ERROR_SUCCESS};
 }
 
 Win32Status Win32Calls::GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info)
@@ -205,14 +215,16 @@ void Win32Calls::CoTaskMemFree(void* memory)
     ::CoTaskMemFree(memory);
 }
 
-DWORD Win32Calls::GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full)
+Win32Result<DWORD> Win32Calls::GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full)
 {
-    return ::GetFullPathNameW(path, size, full, nullptr);
+    const DWORD length = ::GetFullPathNameW(path, size, full, nullptr);
+    return result(length, length != 0);
 }
 
-DWORD Win32Calls::GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size)
+Win32Result<DWORD> Win32Calls::GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size)
 {
-    return ::GetLongPathNameW(path, longPath, size);
+    const DWORD length = ::GetLongPathNameW(path, longPath, size);
+    return result(length, length != 0);
 }
 
 void Win32Calls::CharUpperBuffW(wchar_t* text, DWORD length)

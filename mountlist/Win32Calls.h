@@ -31,9 +31,9 @@ struct [[nodiscard]] Win32Status {
     explicit operator bool() const { return succeeded; }
 };
 
-// What a call that gives a value answers. The value tells success as in
-// Windows (INVALID_HANDLE_VALUE, INVALID_FILE_ATTRIBUTES, 0); error is then
-// the error Windows gave for it.
+// What a call that gives a value answers. The error tells success, as for
+// a Win32Status; a failed call's value is what Windows returns for a
+// failure (INVALID_HANDLE_VALUE, INVALID_FILE_ATTRIBUTES, 0).
 template <class Value>
 struct [[nodiscard]] Win32Result {
     Value value {};
@@ -58,8 +58,9 @@ public:
     virtual Win32Status CloseHandle(HANDLE handle);
     virtual Win32Result<DWORD> GetFileAttributesW(const wchar_t* name);
     virtual Win32Status GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info);
-    // FILE_TYPE_UNKNOWN where it cannot tell, which is no disk file either.
-    virtual DWORD GetFileType(HANDLE file);
+    // FILE_TYPE_UNKNOWN where it fails, and where it succeeds but cannot
+    // tell, which is no disk file either.
+    virtual Win32Result<DWORD> GetFileType(HANDLE file);
     virtual Win32Status GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
     virtual Win32Status GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
         DWORD size);
@@ -108,8 +109,8 @@ public:
     // --- Paths and names ---
     // 0 where it fails; otherwise as in Windows, the length written, or the
     // size needed where the buffer is too small.
-    virtual DWORD GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full);
-    virtual DWORD GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size);
+    virtual Win32Result<DWORD> GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full);
+    virtual Win32Result<DWORD> GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size);
     virtual void CharUpperBuffW(wchar_t* text, DWORD length);
     virtual int CompareStringOrdinal(const wchar_t* a, int aLength, const wchar_t* b, int bLength, BOOL ignoreCase);
 

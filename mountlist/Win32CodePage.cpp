@@ -15,11 +15,9 @@ std::wstring WidenAnsi(Win32Calls& calls, const std::string& path)
     const int length = static_cast<int>(std::min(std::strlen(path.c_str()), std::size_t(INT_MAX)));
     if (length == 0)
         return {};
-    const auto needed = calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0);
-    if (needed.value <= 0)
-        FailWithWin32Error(needed.error);
-    std::wstring wide(static_cast<std::size_t>(needed.value), L'\0');
-    (void)calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), needed.value);
+    const int needed = RequireValue(calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0));
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    (void)calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), needed);
     return wide;
 }
 

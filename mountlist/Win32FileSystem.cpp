@@ -6,15 +6,9 @@
 #include "Win32CodePage.h"
 #include "Win32Files.h"
 
-#include <cwchar>
 #include <utility>
 
 namespace mountlist {
-
-Win32FileSystem::Win32FileSystem()
-    : Win32FileSystem(Virtualisation {})
-{
-}
 
 Win32FileSystem::Win32FileSystem(Virtualisation virtualisation)
     : Win32FileSystem(std::move(virtualisation), SystemCalls())
@@ -57,11 +51,8 @@ std::unique_ptr<InputFile> Win32FileSystem::openForReading(const std::string& pa
     const DWORD share = sharing == Sharing::ReadersOnly ? FILE_SHARE_READ : ShareAll;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder is refused with
     // ERROR_ACCESS_DENIED rather than opened.
-    const auto opened = m_calls.CreateFileW(m_store.readPath(wide(path)).c_str(), GENERIC_READ, share, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(opened.value, m_calls);
-    if (!file.valid())
-        FailWithWin32Error(opened.error);
+    Win32Handle file(OpenExisting(m_calls, m_store.readPath(wide(path)), GENERIC_READ, share), m_calls);
+    file.require();
     const std::uint64_t size = SizeOfDiskFile(m_calls, file);
     return MakeWin32InputFile(m_calls, file.release(), size);
 }
@@ -89,84 +80,14 @@ std::string Win32FileSystem::finalPath(const std::string& path)
     return spelled;
 }
 
-FileFacts Win32FileSystem::inspect(const std::string& path)
-{
-    FileFacts facts;
-    const std::wstring name = wide(path);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (const auto got = m_calls.GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data); !got) {
-        if (got.error == ERROR_FILE_NOT_FOUND || got.error == ERROR_PATH_NOT_FOUND)
-            return facts;
-        FailWithWin32Error(got.error);
-    }
-    facts.kind = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? KindBehindLink(m_calls, name)
-                                                                        : KindOfAttributes(data.dwFileAttributes);
-    facts.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (facts.kind != EntryKind::RegularFile)
-        return facts;
-
-    // Whether this process may write the file, and replace it, is answered
-    // by trying: access lists decide it, and only an open evaluates them.
-    // The opens write nothing. Asked together with the right to remove the
-    // file, which the rename over it takes: a program that holds pod.ini
-    // open without sharing its removal (the C library's fopen, the game)
-    // answers with a sharing violation, and so does a file the player may
-    // write but not remove with a refusal. Either leaves writing in place.
-    // A game holding pod.ini open against writers answers the second open
-    // with a sharing violation too, which stops the save here, before
-    // anything is written.
-    auto opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, ShareAll, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(opened.value, m_calls);
-    if (!file.valid()) {
-        if (opened.error != ERROR_ACCESS_DENIED && opened.error != ERROR_SHARING_VIOLATION)
-            FailWithWin32Error(opened.error);
-        facts.replaceable = false;
-        opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        file.reset(opened.value);
-        if (!file.valid() && opened.error != ERROR_ACCESS_DENIED)
-            FailWithWin32Error(opened.error);
-    }
-    facts.writable = file.valid();
-    if (!facts.writable) {
-        opened = m_calls.CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        file.reset(opened.value);
-        if (!file.valid())
-            FailWithWin32Error(opened.error);
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    RequireSuccess(m_calls.GetFileInformationByHandle(file.get(), &info));
-    // Other names would keep the old list; an encrypted file's key is the
-    // player's, not a thing a new file can be given.
-    if (info.nNumberOfLinks > 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_ENCRYPTED))
-        facts.replaceable = false;
-    // Data streams of its own (a download's zone mark, a tool's notes) would
-    // stay behind with the old file.
-    if (facts.writable && facts.replaceable) {
-        WIN32_FIND_STREAM_DATA stream;
-        const Win32FindHandle find(m_calls.FindFirstStreamW(name.c_str(), &stream).value, m_calls);
-        if (find.get() != INVALID_HANDLE_VALUE) {
-            do {
-                if (std::wcscmp(stream.cStreamName, L"::$DATA") != 0)
-                    facts.replaceable = false;
-            } while (facts.replaceable && m_calls.FindNextStreamW(find.get(), &stream));
-        }
-    }
-    return facts;
-}
-
 // With the rights to give the new file an owner and an access list, which
 // the creator of a file is granted whatever the folder hands down.
 std::unique_ptr<OutputFile> Win32FileSystem::createNew(const std::string& path)
 {
     std::wstring name = wide(path);
-    const auto created = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0, nullptr,
-        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created.value == INVALID_HANDLE_VALUE)
-        FailWithWin32Error(created.error);
-    return MakeWin32OutputFile(m_calls, created.value, std::move(name));
+    const HANDLE created = RequireValue(m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return MakeWin32OutputFile(m_calls, created, std::move(name));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string& path)
@@ -175,11 +96,8 @@ std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string&
     // refused rather than shown half a list. Another program that reads it
     // and lets others write (the C library's fopen) does not stop this.
     std::wstring name = wide(path);
-    const auto opened = m_calls.CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    Win32Handle file(opened.value, m_calls);
-    if (!file.valid())
-        FailWithWin32Error(opened.error);
+    Win32Handle file(OpenExisting(m_calls, name, GENERIC_WRITE, FILE_SHARE_READ), m_calls);
+    file.require();
     (void)SizeOfDiskFile(m_calls, file);
     return MakeWin32OutputFile(m_calls, file.release(), std::move(name));
 }
@@ -202,17 +120,14 @@ void Win32FileSystem::remove(const std::string& path)
 // checked, so that a folder that is gone fails here as it does on POSIX.
 std::unique_ptr<FolderHandle> Win32FileSystem::openFolder(const std::string& path)
 {
-    const auto attributes = m_calls.GetFileAttributesW(wide(path).c_str());
-    if (attributes.value == INVALID_FILE_ATTRIBUTES)
-        FailWithWin32Error(attributes.error);
-    if (!(attributes.value & FILE_ATTRIBUTE_DIRECTORY))
+    if (!(RequireValue(m_calls.GetFileAttributesW(wide(path).c_str())) & FILE_ATTRIBUTE_DIRECTORY))
         throw IoError(IoCode::InvalidFilename);
     return MakeWin32FolderHandle();
 }
 
 std::unique_ptr<FileSystem> MakeNativeFileSystem()
 {
-    return std::make_unique<Win32FileSystem>(VirtualisationOfThisProcess());
+    return std::make_unique<Win32FileSystem>(VirtualisationOfThisProcess(SystemCalls()));
 }
 
 } // namespace mountlist

@@ -3,9 +3,7 @@
 #include "FileSystem.h"
 #include "Win32VirtualStore.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace mountlist {
 
@@ -26,8 +24,7 @@ class Win32Calls;
 // protocol as any save. Such a path is absolute.
 class Win32FileSystem : public FileSystem {
 public:
-    Win32FileSystem();
-    explicit Win32FileSystem(Virtualisation virtualisation);
+    explicit Win32FileSystem(Virtualisation virtualisation = {});
     Win32FileSystem(Virtualisation virtualisation, Win32Calls& calls);
 
     FolderListing listFolder(const std::string& path) override;
@@ -44,18 +41,11 @@ public:
     void remove(const std::string& path) override;
     std::unique_ptr<FolderHandle> openFolder(const std::string& path) override;
 
-    // The mirror of a path in the VirtualStore, when the virtualisation
-    // applies and the path lies in a virtualised folder.
-    std::optional<std::wstring> mirrorOf(const std::wstring& path) const { return m_store.mirrorOf(path); }
-
 private:
     std::wstring wide(const std::string& path) const;
 
     Win32Calls& m_calls;
     Win32VirtualStore m_store;
 };
-
-// The IoError code for a Windows error. See Win32Files.cpp for the table.
-int CodeForWin32Error(unsigned long error);
 
 } // namespace mountlist

@@ -2,7 +2,6 @@
 
 #include "IoError.h"
 #include "Win32CodePage.h"
-#include "Win32FileSystem.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -11,53 +10,10 @@
 
 namespace mountlist {
 
-// How GetLastError values become IoError codes. Windows' own codes are the
-// ones the user's messages were written for, so they pass through unchanged;
-// only a full disk, which Windows reports in two ways, becomes the file
-// layer's own code.
-//
-//   ERROR_FILE_NOT_FOUND          2  "File not found"
-//   ERROR_PATH_NOT_FOUND          3  "Invalid filename"
-//   ERROR_TOO_MANY_OPEN_FILES     4  "Too many open files"
-//   ERROR_ACCESS_DENIED           5  "File access denied"
-//   ERROR_SHARING_VIOLATION      32  "I/O error 32" (held by another program)
-//   ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
-//                               101  "Disk full"
-//   anything else n               n  "I/O error n"
-//
-// Besides these, a write that the disk takes short is 101 and a read that
-// ends before the bytes asked for is 100, as in the POSIX layer.
-int CodeForWin32Error(unsigned long error)
+Win32Result<HANDLE> OpenExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
+    DWORD flags)
 {
-    switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return IoCode::DiskFull;
-    default:
-        // Codes above INT_MAX do not come from GetLastError; they would read
-        // as negative numbers but still name the failure.
-        return static_cast<int>(error);
-    }
-}
-
-void FailWithWin32Error(DWORD error)
-{
-    throw IoError(CodeForWin32Error(error));
-}
-
-void RequireSuccess(Win32Status status)
-{
-    if (!status)
-        FailWithWin32Error(status.error);
-}
-
-void Win32Handle::close()
-{
-    const HANDLE handle = std::exchange(m_handle, INVALID_HANDLE_VALUE);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
-        return;
-    if (const auto closed = m_calls->CloseHandle(handle); !closed)
-        FailWithWin32Error(closed.error);
+    return calls.CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 EntryKind KindOfAttributes(DWORD attributes)
@@ -67,9 +23,8 @@ EntryKind KindOfAttributes(DWORD attributes)
 
 EntryKind KindBehindLink(Win32Calls& calls, const std::wstring& path)
 {
-    const auto opened = calls.CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    const Win32Handle target(opened.value, calls);
+    const Win32Handle target(
+        OpenExisting(calls, path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_BACKUP_SEMANTICS), calls);
     BY_HANDLE_FILE_INFORMATION info;
     if (!target.valid() || !calls.GetFileInformationByHandle(target.get(), &info))
         return EntryKind::Other;
@@ -93,7 +48,7 @@ EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path)
 // open itself, and is not needed to read an archive or to write pod.ini.
 std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file)
 {
-    if (calls.GetFileType(file.get()) != FILE_TYPE_DISK)
+    if (RequireValue(calls.GetFileType(file.get())) != FILE_TYPE_DISK)
         throw IoError(IoCode::AccessDenied);
     FILE_STANDARD_INFO info {};
     if (const auto asked = calls.GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info);
@@ -143,7 +98,7 @@ private:
 class Win32InputFile final : public InputFile {
 public:
     Win32InputFile(Win32Calls& calls, HANDLE handle, std::uint64_t size)
-        : m_file(handle, calls)
+        : m_file({handle}, calls)
         , m_calls(calls)
         , m_size(size)
     {
@@ -201,7 +156,7 @@ private:
 class Win32OutputFile final : public OutputFile {
 public:
     Win32OutputFile(Win32Calls& calls, HANDLE handle, std::wstring path)
-        : m_file(handle, calls)
+        : m_file({handle}, calls)
         , m_calls(calls)
         , m_path(std::move(path))
     {
@@ -275,11 +230,9 @@ public:
     void takeAttributesOf(const std::string& original) override
     {
         const std::wstring originalName = WidenAnsi(m_calls, original);
-        const auto opened = m_calls.CreateFileW(originalName.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        Win32Handle old(opened.value, m_calls);
-        if (!old.valid())
-            FailWithWin32Error(opened.error);
+        const Win32Handle old(
+            OpenExisting(m_calls, originalName, READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll), m_calls);
+        old.require();
         BY_HANDLE_FILE_INFORMATION oldInfo;
         BY_HANDLE_FILE_INFORMATION ownInfo;
         RequireSuccess(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
@@ -416,15 +369,12 @@ void ListFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
-    const auto first = calls.FindFirstFileExW(pattern.c_str(), &data);
-    Win32FindHandle find(first.value, calls);
-    if (find.get() == INVALID_HANDLE_VALUE) {
-        // "Nothing matches *": a drive's root folder, which has no "." or
-        // "..", when it is empty. A missing folder is ERROR_PATH_NOT_FOUND.
-        if (first.error == ERROR_FILE_NOT_FOUND)
-            return;
-        FailWithWin32Error(first.error);
-    }
+    const Win32FindHandle find(calls.FindFirstFileExW(pattern.c_str(), &data), calls);
+    // "Nothing matches *": a drive's root folder, which has no "." or "..",
+    // when it is empty. A missing folder is ERROR_PATH_NOT_FOUND.
+    if (find.error() == ERROR_FILE_NOT_FOUND)
+        return;
+    find.require();
     const std::wstring folder = pattern.substr(0, pattern.size() - 1);
     Win32Status next;
     do {

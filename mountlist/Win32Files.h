@@ -6,6 +6,7 @@
 
 #include "FileSystem.h"
 #include "Win32Calls.h"
+#include "Win32Errors.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,63 +18,61 @@ namespace mountlist {
 
 inline constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Throws the IoError for a Windows error (CodeForWin32Error).
-[[noreturn]] void FailWithWin32Error(DWORD error);
-// Throws the IoError for the error of a call that failed.
-void RequireSuccess(Win32Status status);
-
-// Closes a handle on every path out of a function unless released, through
-// the calls that opened it.
-class Win32Handle {
+// A handle a call opened, closed by Close on every path out of a function
+// unless released, through the calls that opened it. Whether the open
+// succeeded is told by its error, as for every call of Win32Calls, whatever
+// a failed open leaves as the handle (INVALID_HANDLE_VALUE, or nullptr).
+template <Win32Status (Win32Calls::*Close)(HANDLE)>
+class Win32Owned {
 public:
-    Win32Handle(HANDLE handle, Win32Calls& calls)
-        : m_handle(handle)
+    Win32Owned(Win32Result<HANDLE> opened, Win32Calls& calls)
+        : m_opened(opened)
         , m_calls(&calls)
     {
     }
-    ~Win32Handle() { reset(INVALID_HANDLE_VALUE); }
-    Win32Handle(const Win32Handle&) = delete;
-    Win32Handle& operator=(const Win32Handle&) = delete;
+    ~Win32Owned() { reset(Closed); }
+    Win32Owned(const Win32Owned&) = delete;
+    Win32Owned& operator=(const Win32Owned&) = delete;
 
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
-    HANDLE get() const { return m_handle; }
-    HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
-    void reset(HANDLE handle)
+    bool valid() const { return m_opened.error == ERROR_SUCCESS; }
+    // Why the open failed.
+    DWORD error() const { return m_opened.error; }
+    // Throws the IoError of an open that failed.
+    void require() const
+    {
+        if (!valid())
+            FailWithWin32Error(m_opened.error);
+    }
+    HANDLE get() const { return m_opened.value; }
+    HANDLE release() { return std::exchange(m_opened, Closed).value; }
+    void reset(Win32Result<HANDLE> opened)
     {
         if (valid())
-            (void)m_calls->CloseHandle(m_handle);
-        m_handle = handle;
+            (void)(m_calls->*Close)(m_opened.value);
+        m_opened = opened;
     }
     // Closes and reports the failure; the handle is gone either way.
-    void close();
+    void close()
+    {
+        if (const auto opened = std::exchange(m_opened, Closed); opened.error == ERROR_SUCCESS)
+            RequireSuccess((m_calls->*Close)(opened.value));
+    }
 
 private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    inline static const Win32Result<HANDLE> Closed {INVALID_HANDLE_VALUE, ERROR_INVALID_HANDLE};
+
+    Win32Result<HANDLE> m_opened;
     Win32Calls* m_calls;
 };
 
-// A search of FindFirstFileExW or FindFirstStreamW, ended on every path out.
-class Win32FindHandle {
-public:
-    Win32FindHandle(HANDLE handle, Win32Calls& calls)
-        : m_handle(handle)
-        , m_calls(calls)
-    {
-    }
-    ~Win32FindHandle()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            (void)m_calls.FindClose(m_handle);
-    }
-    Win32FindHandle(const Win32FindHandle&) = delete;
-    Win32FindHandle& operator=(const Win32FindHandle&) = delete;
+using Win32Handle = Win32Owned<&Win32Calls::CloseHandle>;
+// A search of FindFirstFileExW or FindFirstStreamW.
+using Win32FindHandle = Win32Owned<&Win32Calls::FindClose>;
 
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-    Win32Calls& m_calls;
-};
+// CreateFileW for a file or folder that exists, with the arguments the layer
+// passes the same.
+Win32Result<HANDLE> OpenExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
+    DWORD flags = FILE_ATTRIBUTE_NORMAL);
 
 EntryKind KindOfAttributes(DWORD attributes);
 // A symbolic link or junction carries its own attributes; what it points to

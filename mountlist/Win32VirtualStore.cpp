@@ -34,18 +34,29 @@ std::optional<std::wstring> knownFolder(Win32Calls& calls, const KNOWNFOLDERID& 
     return folder;
 }
 
-} // namespace
-
-Virtualisation VirtualisationOfThisProcess()
+// A path that a call writes into a buffer, grown to the size the call asks
+// for until the path fits.
+template <class Call>
+Win32Result<std::wstring> pathFrom(Call call)
 {
-    return VirtualisationOfThisProcess(SystemCalls());
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const Win32Result<DWORD> length = call(path.data(), static_cast<DWORD>(path.size()));
+        if (length.error != ERROR_SUCCESS)
+            return {{}, length.error};
+        const bool fits = length.value < path.size();
+        path.resize(length.value);
+        if (fits)
+            return {std::move(path)};
+    }
 }
+
+} // namespace
 
 Virtualisation VirtualisationOfThisProcess(Win32Calls& calls)
 {
     Virtualisation virtualisation;
-    if (const auto opened = calls.OpenProcessToken(TOKEN_QUERY); opened.value) {
-        const Win32Handle token(opened.value, calls);
+    if (const Win32Handle token(calls.OpenProcessToken(TOKEN_QUERY), calls); token.valid()) {
         DWORD allowed = 0;
         virtualisation.allowed
             = calls.GetTokenInformation(token.get(), TokenVirtualizationAllowed, &allowed, sizeof allowed) && allowed != 0;
@@ -155,10 +166,8 @@ bool Win32VirtualStore::writingIsRefused(const std::wstring& path)
         return false;
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
         return false;
-    const auto opened = m_calls.CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    const Win32Handle file(opened.value, m_calls);
-    return !file.valid() && opened.error == ERROR_ACCESS_DENIED;
+    const Win32Handle file(OpenExisting(m_calls, path, GENERIC_WRITE, ShareAll), m_calls);
+    return file.error() == ERROR_ACCESS_DENIED;
 }
 
 // From the VirtualStore itself down: Windows makes the folders of a copy as
@@ -183,25 +192,17 @@ void Win32VirtualStore::makeFolders(const std::wstring& folder)
 // where the path exists, so that it is compared as the folder it names.
 std::wstring Win32VirtualStore::fullPathOf(const std::wstring& path) const
 {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = m_calls.GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data());
-        if (n == 0)
-            return path;
-        if (n < full.size()) {
-            full.resize(n);
-            break;
-        }
-        full.resize(n);
-    }
+    const std::wstring full = RequireValue(
+        pathFrom([&](wchar_t* into, DWORD size) { return m_calls.GetFullPathNameW(path.c_str(), size, into); }));
     if (full.find(L'~') == std::wstring::npos)
         return full;
-    std::wstring longPath(full.size() + MAX_PATH, L'\0');
-    const DWORD n = m_calls.GetLongPathNameW(full.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
-    if (n == 0 || n >= longPath.size())
+    auto spelled
+        = pathFrom([&](wchar_t* into, DWORD size) { return m_calls.GetLongPathNameW(full.c_str(), into, size); });
+    // A path that is not there (the copy a save is about to make) has no
+    // long name: its short names stay.
+    if (spelled.error == ERROR_FILE_NOT_FOUND || spelled.error == ERROR_PATH_NOT_FOUND)
         return full;
-    longPath.resize(n);
-    return longPath;
+    return RequireValue(std::move(spelled));
 }
 
 // A name as Windows compares file names, letter case aside.

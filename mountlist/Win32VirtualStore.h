@@ -38,7 +38,6 @@ struct Virtualisation {
 // What the running Windows answers: the token of this process and the
 // known folders. Under Wine, which has no UAC, a process is elevated and
 // nothing is virtualised.
-Virtualisation VirtualisationOfThisProcess();
 Virtualisation VirtualisationOfThisProcess(Win32Calls& calls);
 
 // The game's view of the disk through the VirtualStore, where the
@@ -50,7 +49,8 @@ public:
     Win32VirtualStore(Virtualisation virtualisation, Win32Calls& calls);
 
     // The mirror of a path in the VirtualStore, when the virtualisation
-    // applies and the path lies in a virtualised folder.
+    // applies and the path lies in a virtualised folder. Throws IoError
+    // where Windows cannot tell the path's full name.
     std::optional<std::wstring> mirrorOf(const std::wstring& path) const;
 
     // The path a read of path reaches: its mirror where that exists.

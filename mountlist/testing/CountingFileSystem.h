@@ -2,7 +2,7 @@
 
 #include "mountlist/testing/FileSystemWrapper.h"
 #include "mountlist/testing/OpenFiles.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 
 #include <map>
 #include <memory>

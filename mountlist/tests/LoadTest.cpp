@@ -2,7 +2,7 @@
 #include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/Save.h"
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"

@@ -6,7 +6,7 @@
 #include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/testing/SystemHandles.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/FileSystemWrapper.h"

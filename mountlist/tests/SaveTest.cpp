@@ -1,7 +1,7 @@
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/ReplaceContent.h"
 #include "mountlist/Save.h"

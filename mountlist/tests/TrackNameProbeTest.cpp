@@ -1,7 +1,7 @@
 #include "IoErrorCode.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/TrackNameProbe.h"
 #include "mountlist/testing/CountingFileSystem.h"
 #include "mountlist/testing/SystemHandles.h"

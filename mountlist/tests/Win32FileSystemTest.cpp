@@ -12,6 +12,7 @@
 #include "mountlist/ReplaceContent.h"
 #include "mountlist/Save.h"
 #include "mountlist/TrackNameProbe.h"
+#include "mountlist/Win32Errors.h"
 #include "mountlist/Win32FileSystem.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "mountlist/testing/LoadMountList.h"

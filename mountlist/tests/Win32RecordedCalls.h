@@ -123,21 +123,28 @@ public:
     }
     Win32Result<DWORD> GetFileAttributesW(const wchar_t* name) override
     {
-        const Entered line = enter("GetFileAttributesW(" + shown(name) + ")");
-        if (line.refusal)
-            return {INVALID_FILE_ATTRIBUTES, *line.refusal};
-        const auto attributes = Win32Calls::GetFileAttributesW(name);
-        return noted(line, attributes.value != INVALID_FILE_ATTRIBUTES, attributes);
+        return valued("GetFileAttributesW(" + shown(name) + ")", INVALID_FILE_ATTRIBUTES,
+            [&] { return Win32Calls::GetFileAttributesW(name); });
     }
     Win32Status GetFileAttributesExW(const wchar_t* name, GET_FILEEX_INFO_LEVELS level, void* info) override
     {
         return recorded("GetFileAttributesExW(" + shown(name) + ")",
             [&] { return Win32Calls::GetFileAttributesExW(name, level, info); });
     }
-    DWORD GetFileType(HANDLE file) override
+    Win32Result<DWORD> GetFileType(HANDLE file) override
     {
-        (void)enter("GetFileType(" + shown(file) + ")");
-        return Win32Calls::GetFileType(file);
+        return valued("GetFileType(" + shown(file) + ")", DWORD(FILE_TYPE_UNKNOWN),
+            [&] { return Win32Calls::GetFileType(file); });
+    }
+    Win32Result<DWORD> GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* full) override
+    {
+        return valued("GetFullPathNameW(" + shown(path) + ")", DWORD(0),
+            [&] { return Win32Calls::GetFullPathNameW(path, size, full); });
+    }
+    Win32Result<DWORD> GetLongPathNameW(const wchar_t* path, wchar_t* longPath, DWORD size) override
+    {
+        return valued("GetLongPathNameW(" + shown(path) + ")", DWORD(0),
+            [&] { return Win32Calls::GetLongPathNameW(path, longPath, size); });
     }
     Win32Status GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) override
     {
@@ -323,6 +330,17 @@ private:
         return answer;
     }
     Win32Status noted(const Entered& line, Win32Status status) { return noted(line, status.succeeded, status); }
+    // A call that gives a value, recorded, refused by the test (answering
+    // the value Windows gives for a failure) or made for real.
+    template <class Value, class Call>
+    Win32Result<Value> valued(std::string text, Value failure, Call&& call)
+    {
+        const Entered line = enter(std::move(text));
+        if (line.refusal)
+            return {failure, *line.refusal};
+        const Win32Result<Value> answer = call();
+        return noted(line, answer.error == ERROR_SUCCESS, answer);
+    }
     // A call that only succeeds or fails, recorded, refused by the test or
     // made for real.
     template <class Call>

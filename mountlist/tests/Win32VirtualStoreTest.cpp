@@ -7,12 +7,14 @@
 // temporary folder with every combination and once inside Wine's own
 // Program Files and VirtualStore.
 
+#include "IoErrorCode.h"
 #include "Win32RecordedCalls.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/Load.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/Save.h"
 #include "mountlist/Win32FileSystem.h"
+#include "mountlist/Win32VirtualStore.h"
 #include "mountlist/testing/LoadMountList.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ using fixtures::CurrentFolder;
 using fixtures::MakePodList;
 using fixtures::MakeTrackArchive;
 using fixtures::TempFolder;
+using testing::IoErrorCode;
 using testing::RecordedCalls;
 
 void writeFile(const fs::path& path, const std::string& bytes)
@@ -110,8 +113,8 @@ TEST(VirtualStore, ReadsListsAndSavesAsTheGameSeesIt)
         fs::create_directories(game);
         Virtualisation virtualisation {c.allowed, c.elevated, {programs.wstring()}, (root.path() / "Store").wstring()};
         // Where Windows keeps the game's copies, whether it shows them or not.
-        const fs::path mirror = Win32FileSystem(Virtualisation {true, false, {root.path().wstring()},
-            virtualisation.store}).mirrorOf(game.wstring()).value();
+        const fs::path mirror = Win32VirtualStore(Virtualisation {true, false, {root.path().wstring()},
+            virtualisation.store}, SystemCalls()).mirrorOf(game.wstring()).value();
         ASSERT_EQ(mirror.wstring().rfind(virtualisation.store, 0), 0u);
         makeGame(game, c.copyThere ? std::optional(mirror) : std::nullopt);
         const std::string copyBefore = c.copyThere ? readFile(mirror / "pod.ini") : "";
@@ -170,7 +173,8 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
     const fs::path game = programs / "Zarn";
     Virtualisation virtualisation {true, false, {programs.wstring()}, (root.path() / "Store").wstring()};
     Win32FileSystem files(virtualisation);
-    const fs::path mirror = files.mirrorOf(game.wstring()).value();
+    const Win32VirtualStore store(virtualisation, SystemCalls());
+    const fs::path mirror = store.mirrorOf(game.wstring()).value();
     writeFile(game / "pod.ini", MakePodList("2", {"tracks\\deep.pod", "..\\Shared\\above.pod"}));
     writeFile(game / "tracks" / "deep.pod", MakeTrackArchive("Deep, real"));
     writeFile(mirror / "tracks" / "deep.pod", MakeTrackArchive("Deep, copy"));
@@ -179,14 +183,54 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
     EXPECT_EQ(rows(testing::LoadMountList(files)),
         (std::vector<std::string> {"mounted tracks\\deep.pod | Deep, copy", "mounted ..\\Shared\\above.pod | Above, copy only"}));
     EXPECT_EQ(files.kindOf("tracks"), EntryKind::Folder);
-    EXPECT_EQ(files.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
+    EXPECT_EQ(store.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
+}
+
+// A call that the game's view or the read rests on failing is the read's
+// failure: never the real pod.ini read in place of the game's copy, nor a
+// file Windows could not tell to be on a disk read as one. The "~" in the
+// folder's name makes the view ask for its long name.
+TEST(VirtualStore, AFailedCallFailsTheRead)
+{
+    const struct {
+        const char* refused; // "": none, and the game's copy is read
+        DWORD error;
+    } cases[] = {
+        {"", ERROR_SUCCESS},
+        {"GetFullPathNameW(pod.ini)", ERROR_FILENAME_EXCED_RANGE},
+        {"GetLongPathNameW(game\\pod.ini)", ERROR_ACCESS_DENIED},
+        {"GetFileType(mirror\\pod.ini)", ERROR_INVALID_HANDLE},
+    };
+    TempFolder root;
+    const fs::path programs = root.path() / "Pro~grams";
+    const fs::path game = programs / "Zarn";
+    const Virtualisation virtualisation {true, false, {programs.wstring()}, (root.path() / "Store").wstring()};
+    const fs::path mirror = Win32VirtualStore(virtualisation, SystemCalls()).mirrorOf(game.wstring()).value();
+    makeGame(game, mirror);
+    CurrentFolder inside(game);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        RecordedCalls calls;
+        calls.shortNames = {{mirror.wstring(), "mirror"}, {game.wstring(), "game"}};
+        if (*c.refused)
+            calls.refusals[c.refused] = c.error;
+        Win32FileSystem files(virtualisation, calls);
+        std::vector<std::string> names;
+        EXPECT_EQ(IoErrorCode([&] { names = ReadPodList(files, "pod.ini").Names; }), static_cast<int>(c.error));
+        EXPECT_EQ(names, *c.refused ? std::vector<std::string> {} : std::vector<std::string> {"copy.pod"});
+        if (::testing::Test::HasFailure()) {
+            for (const auto& call : calls.calls)
+                std::cout << "  " << call << "\n";
+            return;
+        }
+    }
 }
 
 // What Windows answers here, and the same view inside Wine's own Program
 // Files (x86) and the player's VirtualStore, with the token's answer given.
 TEST(VirtualStore, InsideThePrefix)
 {
-    const Virtualisation here = VirtualisationOfThisProcess();
+    const Virtualisation here = VirtualisationOfThisProcess(SystemCalls());
     std::cout << "this process: virtualisation " << (here.allowed ? "allowed" : "not allowed") << ", "
               << (here.elevated ? "elevated" : "not elevated") << ", " << here.locations.size()
               << " virtualised folders, VirtualStore " << RecordedCalls::narrowed(here.store) << "\n";
@@ -208,7 +252,7 @@ TEST(VirtualStore, InsideThePrefix)
     }();
     const fs::path game = x86 / ("tamsel-test-" + std::to_string(::GetCurrentProcessId()));
     Win32FileSystem files(asPlayer);
-    const fs::path mirror = files.mirrorOf(game.wstring()).value();
+    const fs::path mirror = Win32VirtualStore(asPlayer, SystemCalls()).mirrorOf(game.wstring()).value();
     EXPECT_EQ(mirror.wstring(), here.store + game.wstring().substr(2));
     struct Cleanup {
         fs::path a, b;

@@ -29,7 +29,7 @@
 #include "CrashLists.h"
 #include "SaveForever.h"
 #include "fixtures/Fixtures.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/ReplaceContent.h"
 

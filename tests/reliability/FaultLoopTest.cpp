@@ -16,7 +16,7 @@
 #include "fixtures/Row.h"
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/ReplaceContent.h"
 #include "mountlist/Save.h"

@@ -6,7 +6,7 @@
 #include "SmallDisk.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/testing/SystemHandles.h"
 

@@ -10,7 +10,7 @@
 #include "mountlist/IoError.h"
 #include "mountlist/Load.h"
 #include "mountlist/MountList.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/testing/LoadMountList.h"
 #include "mountlist/testing/SystemHandles.h"
 

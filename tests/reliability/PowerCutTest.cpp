@@ -11,7 +11,7 @@
 #include "FolderSnapshot.h"
 #include "fixtures/Fixtures.h"
 #include "mountlist/IoError.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/PodListFile.h"
 #include "mountlist/ReplaceContent.h"
 #include "mountlist/testing/FaultyFileSystem.h"

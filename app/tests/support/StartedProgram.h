@@ -9,7 +9,7 @@
 #include "pod2.h"
 
 #include "fixtures/Fixtures.h"
-#include "mountlist/NativeFileSystem.h"
+#include "mountlist/testing/NativeFileSystemType.h"
 #include "mountlist/testing/FaultyFileSystem.h"
 #include "ui/Application.h"
 #include "ui/StringGrid.h"
