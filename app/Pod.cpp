@@ -93,7 +93,7 @@ TForm1::TForm1(ui::Application& application, mountlist::FileSystem& fileSystem)
     Mounts->setInnerSize(MountsInnerSize);
     Mounts->setFont(designFont(TablePixelHeight, ui::FontWeight::Regular));
     Mounts->setColours(MountsColours);
-    Mounts->setCellProvider([this](int row, int column) { return CellText(row, column); });
+    Mounts->setCellProvider([this](int row, int column) { return cellText(row, column); });
     Mounts->doubleClicked().add([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
 
     activated().add([this](ui::Form& sender) { FormActivate(&sender); });
@@ -113,54 +113,54 @@ void TForm1::FormActivate(ui::Form*)
     Image2->show();
     if (Loaded == 1)
         return;
-    if (!mountlist::PodListExists(m_fileSystem)) {
-        MissingFileStop();
+    if (!mountlist::podListExists(m_fileSystem)) {
+        missingFileStop();
         return;
     }
     // A load stopped in the probe pass still shows the list the merge built,
     // which a save may write; the flag stays 0, and the load that runs at a
     // later activation replaces that list whole.
     try {
-        mountlist::LoadMountList(m_fileSystem, m_loaded);
+        mountlist::loadMountList(m_fileSystem, m_loaded);
     } catch (...) {
         if (m_loaded.PodListRead)
-            ShowMountList();
+            showMountList();
         throw;
     }
     Loaded = 1;
-    ShowMountList();
+    showMountList();
 }
 
-void TForm1::MissingFileStop()
+void TForm1::missingFileStop()
 {
     ui::MessageDialog::showModal(ui::MessageDialog::Kind::Information, PodTexts::MissingCaption,
                                  PodTexts::MissingText);
     application().terminate();
 }
 
-void TForm1::ShowMountList()
+void TForm1::showMountList()
 {
     Mounts->setRowCount(static_cast<int>(m_loaded.List.Entries.size()) + 1);
     Mounts->setCurrentRow(1);
     Mounts->refresh();
-    WriteCounters();
+    writeCounters();
     Mounts->setFocus();
 }
 
-void TForm1::WriteCounters()
+void TForm1::writeCounters()
 {
     Label2->setText(std::to_string(m_loaded.List.MountedCount));
     Label6->setText(std::to_string(m_loaded.List.AvailableCount));
 }
 
-std::string TForm1::CellText(int row, int column) const
+std::string TForm1::cellText(int row, int column) const
 {
     const auto index = static_cast<std::size_t>(row - 1);
     if (row < 1 || index >= m_loaded.List.Entries.size())
         return {};
     const mountlist::PodEntry& entry = m_loaded.List.Entries[index];
     switch (column) {
-    case 0: return std::string(mountlist::MountedMark(entry.Mounted));
+    case 0: return std::string(mountlist::mountedMark(entry.Mounted));
     case 1: return entry.TrackName;
     case 2: return entry.PodName();
     default: return {};
@@ -171,7 +171,7 @@ void TForm1::MountsDblClick(ui::StringGrid*)
 {
     mountlist::ToggleMounted(m_loaded.List, Mounts->currentRow() - 1);
     Mounts->refresh();
-    WriteCounters();
+    writeCounters();
 }
 
 void TForm1::Image2Click(ui::Picture*)
@@ -181,7 +181,7 @@ void TForm1::Image2Click(ui::Picture*)
     // A list that no load could read from pod.ini is not written (the save
     // refuses it); the program ends as after a save, and pod.ini stays as
     // it was.
-    mountlist::SaveMountList(m_loaded, m_fileSystem);
+    mountlist::saveMountList(m_loaded, m_fileSystem);
     close();
 }
 

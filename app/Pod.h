@@ -71,10 +71,10 @@ public:
     ui::StringGrid* Mounts = nullptr;
 
 private:
-    void MissingFileStop();
-    void ShowMountList();
-    void WriteCounters();
-    std::string CellText(int row, int column) const;
+    void missingFileStop();
+    void showMountList();
+    void writeCounters();
+    std::string cellText(int row, int column) const;
 
     mountlist::FileSystem& m_fileSystem;
     mountlist::LoadedMountList m_loaded;

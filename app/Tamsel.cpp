@@ -6,18 +6,18 @@
 #include "mountlist/NativeFileSystem.h"
 #include "ui/Application.h"
 
-void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem)
+void createTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem)
 {
     application.setTitle(ApplicationTitle);
     application.createForm<TForm1>(fileSystem);
     application.createForm<TForm2>();
 }
 
-int RunTamsel(const char* programName)
+int runTamsel(const char* programName)
 {
-    const auto fileSystem = mountlist::MakeNativeFileSystem();
+    const auto fileSystem = mountlist::makeNativeFileSystem();
     ui::Application application(programName);
-    CreateTamselWindows(application, *fileSystem);
+    createTamselWindows(application, *fileSystem);
     application.run();
     return 0;
 }

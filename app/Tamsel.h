@@ -16,9 +16,9 @@ inline constexpr const char* ApplicationTitle = "Tamsel Manager";
 // event loop: the title, the main window (shown and activated inside its
 // creation, so the first load or the missing-file stop runs here), then the
 // information window, hidden. The file system must outlive the windows.
-void CreateTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem);
+void createTamselWindows(ui::Application& application, mountlist::FileSystem& fileSystem);
 
 // The whole start-up, in this order: initialise the application, create the
 // windows (above), run the event loop until a termination request. The exit
 // code is 0 in every case.
-int RunTamsel(const char* programName);
+int runTamsel(const char* programName);

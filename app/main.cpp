@@ -5,5 +5,5 @@
 // calls main for a program of the GUI subsystem too.
 int main(int, char** argv)
 {
-    return RunTamsel(argv[0]);
+    return runTamsel(argv[0]);
 }

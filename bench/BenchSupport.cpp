@@ -38,7 +38,7 @@ fs::path makeFolder(const std::string& leaf, const fixtures::GameFolderOptions& 
     if (fs::exists(folder / "pod.ini"))
         return folder;
     fs::create_directories(folder);
-    fixtures::MakeGameFolder(folder, options);
+    fixtures::makeGameFolder(folder, options);
     if (emptyPodList) {
         std::FILE* f = std::fopen((folder / "pod.ini").c_str(), "wb");
         if (!f || std::fputs("0\r\n", f) < 0 || std::fclose(f) != 0)
@@ -76,17 +76,17 @@ fixtures::GameFolderOptions optionsFor(std::size_t archives)
 
 } // namespace
 
-fs::path GameFolderFor(std::size_t archives)
+fs::path gameFolderFor(std::size_t archives)
 {
     return makeFolder("n" + std::to_string(archives), optionsFor(archives), false);
 }
 
-fs::path UnlistedGameFolderFor(std::size_t archives)
+fs::path unlistedGameFolderFor(std::size_t archives)
 {
     return makeFolder("e" + std::to_string(archives), optionsFor(archives), true);
 }
 
-fs::path TableGameFolderFor(std::size_t rows)
+fs::path tableGameFolderFor(std::size_t rows)
 {
     // Seven required pods, then three missing names and two unreadable
     // archives once there is room for them, then track archives.
@@ -139,7 +139,7 @@ std::uint64_t probe(const std::string& name)
 
 } // namespace
 
-FloorResult RunFloor()
+FloorResult runFloor()
 {
     const std::vector<std::string> names = listPods();
     FloorResult result;
@@ -150,7 +150,7 @@ FloorResult RunFloor()
     return result;
 }
 
-FloorResult RunParallelFloor(unsigned threads)
+FloorResult runParallelFloor(unsigned threads)
 {
     const std::vector<std::string> names = listPods();
     std::atomic<std::size_t> next {0};
@@ -232,7 +232,7 @@ std::unique_ptr<mountlist::FolderHandle> ListingOnlyFileSystem::openFolder(const
     throw mountlist::IoError(mountlist::IoCode::AccessDenied);
 }
 
-void EvictCaches()
+void evictCaches()
 {
     static std::vector<std::uint64_t> buffer = [] {
         const long lastCache = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
@@ -249,7 +249,7 @@ void EvictCaches()
     kept = sum;
 }
 
-MergeInput MakeMergeInput(std::size_t archives)
+MergeInput makeMergeInput(std::size_t archives)
 {
     MergeInput input;
     std::mt19937 random(7);

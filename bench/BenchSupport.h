@@ -22,15 +22,15 @@ inline constexpr std::array<std::size_t, 3> Sizes = {1000, 10000, 100000};
 // The folders live under $TAMSEL_BENCH_FOLDERS when it is set, so that
 // scripts/bench makes them once for all its programs; otherwise under a
 // temporary folder removed at exit. A folder already there is reused.
-std::filesystem::path GameFolderFor(std::size_t archives);
+std::filesystem::path gameFolderFor(std::size_t archives);
 
 // The same, but with an empty pod.ini (the count 0): every archive is
 // appended from the folder listing.
-std::filesystem::path UnlistedGameFolderFor(std::size_t archives);
+std::filesystem::path unlistedGameFolderFor(std::size_t archives);
 
 // A game folder whose mount list has exactly this many entries (at least
 // 7: the required pods), for the table figures.
-std::filesystem::path TableGameFolderFor(std::size_t rows);
+std::filesystem::path tableGameFolderFor(std::size_t rows);
 
 struct FloorResult {
     std::size_t archives = 0;
@@ -41,12 +41,12 @@ struct FloorResult {
 // calls: list the folder, and for every *.pod in it open it, take its size,
 // read the record count, the position field and the 91 text bytes, and close
 // it. No sorting, no lookups, no strings kept beyond the listing.
-FloorResult RunFloor();
+FloorResult runFloor();
 
 // The same reads with `threads` archives in flight, each thread taking the
 // next archive of the listing as it finishes one: the floor of a load that
 // reads several archives at once.
-FloorResult RunParallelFloor(unsigned threads);
+FloorResult runParallelFloor(unsigned threads);
 
 // A file layer that only hands out a prepared folder listing: names are found
 // through the listing alone and no file can be opened, so the folder merge
@@ -78,7 +78,7 @@ public:
 // caches as 1,000,000 is; and on a shared machine it keeps what other
 // guests left in the shared cache from deciding how much of the input is
 // still there.
-void EvictCaches();
+void evictCaches();
 
 // Names as the synthetic game folder spells them, listed in a shuffled order
 // as a hashed directory returns them, and the half of them pod.ini names.
@@ -87,6 +87,6 @@ struct MergeInput {
     std::vector<std::string> names;
     std::int32_t count = 0;
 };
-MergeInput MakeMergeInput(std::size_t archives);
+MergeInput makeMergeInput(std::size_t archives);
 
 } // namespace bench

@@ -38,20 +38,20 @@ constexpr int MergeRepetitions = 15;
 
 void Floor(benchmark::State& state, std::size_t archives)
 {
-    fixtures::CurrentFolder inside(bench::GameFolderFor(archives));
-    bench::RunFloor(); // warms the page cache and the dentry cache
+    fixtures::CurrentFolder inside(bench::gameFolderFor(archives));
+    bench::runFloor(); // warms the page cache and the dentry cache
     for (auto _ : state)
-        benchmark::DoNotOptimize(bench::RunFloor());
+        benchmark::DoNotOptimize(bench::runFloor());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * archives));
 }
 
 void Load(benchmark::State& state, std::size_t archives)
 {
-    fixtures::CurrentFolder inside(bench::GameFolderFor(archives));
+    fixtures::CurrentFolder inside(bench::gameFolderFor(archives));
     mountlist::PosixFileSystem fs;
-    bench::RunFloor();
+    bench::runFloor();
     for (auto _ : state) {
-        auto list = mountlist::testing::LoadMountList(fs);
+        auto list = mountlist::testing::loadMountList(fs);
         benchmark::DoNotOptimize(list.Entries.data());
         state.PauseTiming();
         list = {};
@@ -64,14 +64,14 @@ void Load(benchmark::State& state, std::size_t archives)
 // sorted and indexed, as the platform's listing hands it over.
 void Merge(benchmark::State& state, std::size_t archives)
 {
-    const bench::MergeInput input = bench::MakeMergeInput(archives);
+    const bench::MergeInput input = bench::makeMergeInput(archives);
     bench::ListingOnlyFileSystem fs;
     for (auto _ : state) {
         state.PauseTiming();
         {
             fs.listing = input.listing;
             mountlist::GameFolder folder(fs);
-            mountlist::testing::PodArchiveCount(folder); // lists and sorts
+            mountlist::testing::podArchiveCount(folder); // lists and sorts
             std::vector<std::string> names = input.names;
             state.ResumeTiming();
             auto list = mountlist::BuildMountList(folder, std::move(names), input.count);
@@ -83,7 +83,7 @@ void Merge(benchmark::State& state, std::size_t archives)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * archives));
 }
 
-double ThreadCpuMs()
+double threadCpuMs()
 {
     timespec now {};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -96,20 +96,20 @@ double ThreadCpuMs()
 class MergeFromMemory {
 public:
     explicit MergeFromMemory(std::size_t archives)
-        : m_input(bench::MakeMergeInput(archives))
+        : m_input(bench::makeMergeInput(archives))
     {
         m_fs.listing = m_input.listing;
-        mountlist::testing::PodArchiveCount(m_folder); // lists, sorts and indexes, once: the merge only reads them
+        mountlist::testing::podArchiveCount(m_folder); // lists, sorts and indexes, once: the merge only reads them
     }
 
     double run()
     {
         std::vector<std::string> names = m_input.names;
-        bench::EvictCaches();
-        const double start = ThreadCpuMs();
+        bench::evictCaches();
+        const double start = threadCpuMs();
         auto list = mountlist::BuildMountList(m_folder, std::move(names), m_input.count);
         benchmark::DoNotOptimize(list.Entries.data());
-        return ThreadCpuMs() - start;
+        return threadCpuMs() - start;
     }
 
 private:
@@ -126,7 +126,7 @@ private:
 // seconds at a time; so each run at 1,000,000 is paired with runs at
 // 100,000 just before and after it, and the growth is the median of the
 // pairs' ratios, which such a stretch moves only when it falls inside a pair.
-void PrintMergeGrowthFromMemory()
+void printMergeGrowthFromMemory()
 {
     constexpr int Pairs = 41;
     constexpr int SmallRuns = 3; // each side of the large run
@@ -160,7 +160,7 @@ void PrintMergeGrowthFromMemory()
 // and the index, without the disk.
 void Listing(benchmark::State& state, std::size_t archives)
 {
-    const bench::MergeInput input = bench::MakeMergeInput(archives);
+    const bench::MergeInput input = bench::makeMergeInput(archives);
     bench::ListingOnlyFileSystem fs;
     for (auto _ : state) {
         state.PauseTiming();
@@ -168,7 +168,7 @@ void Listing(benchmark::State& state, std::size_t archives)
             fs.listing = input.listing;
             mountlist::GameFolder folder(fs);
             state.ResumeTiming();
-            benchmark::DoNotOptimize(mountlist::testing::PodArchiveCount(folder));
+            benchmark::DoNotOptimize(mountlist::testing::podArchiveCount(folder));
             state.PauseTiming();
         }
         state.ResumeTiming();
@@ -179,11 +179,11 @@ void Listing(benchmark::State& state, std::size_t archives)
 // The file operations of one load through the counting layer, per archive
 // probed. Each is one system call of the POSIX layer except opening, which
 // is open and fstat.
-void PrintOperationCounts(std::size_t archives)
+void printOperationCounts(std::size_t archives)
 {
-    fixtures::CurrentFolder inside(bench::GameFolderFor(archives));
+    fixtures::CurrentFolder inside(bench::gameFolderFor(archives));
     mountlist::testing::CountingFileSystem fs;
-    const auto list = mountlist::testing::LoadMountList(fs);
+    const auto list = mountlist::testing::loadMountList(fs);
     int listings = 0;
     for (const auto& [path, count] : fs.listings)
         listings += count;
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
 
     // Made before anything is timed, so that no benchmark pays for them.
     for (std::size_t n : Sizes)
-        bench::GameFolderFor(n);
+        bench::gameFolderFor(n);
 
     for (std::size_t n : Sizes) {
         const std::string size = std::to_string(n);
@@ -261,8 +261,8 @@ int main(int argc, char** argv)
     // benchmarks does not wait for it.
     const std::string filter = benchmark::GetBenchmarkFilter();
     if (filter.empty() || filter == "all" || std::regex_search("merge/1000000", std::regex(filter)))
-        PrintMergeGrowthFromMemory();
+        printMergeGrowthFromMemory();
     for (std::size_t n : Sizes)
-        PrintOperationCounts(n);
+        printOperationCounts(n);
     return 0;
 }

@@ -97,15 +97,15 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     if (mode == "load" || mode.starts_with("load:")) {
         ReadsInFlight fs(mode == "load" ? mountlist::DiskReadsInFlight : static_cast<unsigned>(std::atoi(argv[1] + 5)));
-        const auto list = mountlist::testing::LoadMountList(fs);
+        const auto list = mountlist::testing::loadMountList(fs);
         entries = list.Entries.size();
         std::printf("RESULT reads_in_flight %u\n", fs.readsInFlight());
         std::printf("RESULT ms %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         std::printf("RESULT heap_kept %zu\n", g_live);
     } else if (mode == "floor") {
-        entries = bench::RunFloor().archives;
+        entries = bench::runFloor().archives;
     } else if (mode.starts_with("floor:")) {
-        entries = bench::RunParallelFloor(static_cast<unsigned>(std::atoi(argv[1] + 6))).archives;
+        entries = bench::runParallelFloor(static_cast<unsigned>(std::atoi(argv[1] + 6))).archives;
     } else if (mode != "none") {
         std::fprintf(stderr, "unknown mode %s\n", argv[1]);
         return 2;

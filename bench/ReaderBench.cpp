@@ -42,7 +42,7 @@ struct Figures {
 
 Figures measure(std::size_t entries)
 {
-    fixtures::CurrentFolder inside(bench::TableGameFolderFor(entries));
+    fixtures::CurrentFolder inside(bench::tableGameFolderFor(entries));
     mountlist::PosixFileSystem fileSystem;
     ui::Application application = uitest::applicationReusingToolkit();
     Loaded = 0;
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     std::printf("%-10s %8s %16s %16s %16s %12s\n", "entries", "rows", "first look us", "first row us",
                 "row again us", "interfaces");
     for (const std::size_t entries : {std::size_t{10}, std::size_t{100000}}) {
-        bench::TableGameFolderFor(entries);
+        bench::tableGameFolderFor(entries);
         std::vector<double> look, row, again;
         Figures f;
         for (int repetition = 0; repetition < 5; ++repetition) {

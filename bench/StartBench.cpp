@@ -76,12 +76,12 @@ int main(int, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // What RunTamsel does, with a watcher installed before the first window.
+    // What runTamsel does, with a watcher installed before the first window.
     ui::Application application(argv[0]);
     mountlist::PosixFileSystem fileSystem;
     FirstFrame watcher(start);
     qApp->installEventFilter(&watcher);
-    CreateTamselWindows(application, fileSystem);
+    createTamselWindows(application, fileSystem);
     application.run();
     return 0;
 }

@@ -44,7 +44,7 @@ constexpr std::size_t AllRows[] = {SmallRows, ScrollRows, LargeRows};
 class Window {
 public:
     explicit Window(std::size_t rows)
-        : m_inside(bench::TableGameFolderFor(rows))
+        : m_inside(bench::tableGameFolderFor(rows))
     {
         Loaded = 0;
         m_form = &m_application.createForm<TForm1>(m_fileSystem);
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
 
     for (std::size_t rows : AllRows) {
-        bench::TableGameFolderFor(rows);
+        bench::tableGameFolderFor(rows);
         for (bool classic : {false, true}) {
             if (classic && rows == SmallRows)
                 continue; // no scroll bar to restyle

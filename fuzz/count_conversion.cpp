@@ -12,10 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    const std::int32_t count = mountlist::ConvertCount(line);
+    const std::int32_t count = mountlist::convertCount(line);
 
-    FUZZ_CHECK(mountlist::ConvertCount(" " + line) == count);
-    FUZZ_CHECK(mountlist::ConvertCount("   " + line) == count);
+    FUZZ_CHECK(mountlist::convertCount(" " + line) == count);
+    FUZZ_CHECK(mountlist::convertCount("   " + line) == count);
 
     bool decimal = !line.empty();
     for (char c : line)
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(count == std::stol(line));
         FUZZ_CHECK(count >= 0 || line.size() >= 10);
         if (line.size() <= 9)
-            FUZZ_CHECK(mountlist::ConvertCount("-" + line) == -count);
-        FUZZ_CHECK(mountlist::ConvertCount("+" + line) == count);
+            FUZZ_CHECK(mountlist::convertCount("-" + line) == -count);
+        FUZZ_CHECK(mountlist::convertCount("+" + line) == count);
     }
     return 0;
 }

@@ -18,7 +18,7 @@ mountlist::PodListContents model(std::string_view bytes)
     bytes = bytes.substr(0, bytes.find('\x1a'));
     std::size_t pos = std::min(bytes.find('\r'), bytes.size());
     mountlist::PodListContents contents;
-    contents.Count = mountlist::ConvertCount(bytes.substr(0, pos));
+    contents.Count = mountlist::convertCount(bytes.substr(0, pos));
     const auto passes = static_cast<std::int32_t>(static_cast<std::uint32_t>(contents.Count) + 1u);
     for (std::int32_t pass = 0; pass < passes; ++pass) {
         const std::size_t end = std::min(bytes.find('\r', pos), bytes.size());
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mountlist::testing::MemoryFileSystem fs;
     fs.add("pod.ini", bytes);
 
-    const auto whole = mountlist::ReadPodList(fs, "pod.ini");
+    const auto whole = mountlist::readPodList(fs, "pod.ini");
     fs.chunk = 1 + size % 7;
-    const auto pieces = mountlist::ReadPodList(fs, "pod.ini");
+    const auto pieces = mountlist::readPodList(fs, "pod.ini");
     const auto expected = model(bytes);
 
     FUZZ_CHECK(whole.Count == expected.Count && whole.Names == expected.Names);

@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     mountlist::testing::MemoryFileSystem fs;
-    mountlist::WritePodList(fs, "pod.ini", names);
-    FUZZ_CHECK(fs.contentOf("pod.ini") == mountlist::FormatPodList(names));
+    mountlist::writePodList(fs, "pod.ini", names);
+    FUZZ_CHECK(fs.contentOf("pod.ini") == mountlist::formatPodList(names));
 
     fs.chunk = 1 + size % 5;
-    const auto back = mountlist::ReadPodList(fs, "pod.ini");
+    const auto back = mountlist::readPodList(fs, "pod.ini");
     FUZZ_CHECK(back.Count == static_cast<std::int32_t>(names.size()));
     FUZZ_CHECK(back.Names == names);
     return 0;

@@ -9,7 +9,7 @@ namespace {
 
 // Eight bytes at a time: the listing sort and every index lookup compare
 // names, and byte-at-a-time folding was the sort's whole cost. Each byte of
-// the word is folded as FoldByte does: only bytes from a to z change.
+// the word is folded as foldByte does: only bytes from a to z change.
 std::uint64_t foldWord(std::uint64_t word)
 {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
@@ -61,7 +61,7 @@ std::uint64_t loadShort(const char* p, std::size_t n)
 
 } // namespace
 
-bool EqualNoCaseSameSize(const char* a, const char* b, std::size_t size)
+bool equalNoCaseSameSize(const char* a, const char* b, std::size_t size)
 {
     // Folding works on each byte alone, so equality needs no byte order,
     // and a last partial word is read as the eight bytes that end the name,
@@ -81,7 +81,7 @@ bool EqualNoCaseSameSize(const char* a, const char* b, std::size_t size)
     return size % 8 == 0 || same(word(a + size - 8), word(b + size - 8));
 }
 
-bool LessNoCase(std::string_view a, std::string_view b)
+bool lessNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     auto differ = [&](std::size_t i, std::size_t n, bool& less) {

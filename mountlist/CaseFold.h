@@ -10,25 +10,25 @@ namespace mountlist {
 // been replaced by its capital. Every other byte, letters outside a to z
 // included, is compared unchanged.
 
-constexpr unsigned char FoldByte(unsigned char c)
+constexpr unsigned char foldByte(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
-// The bytes of two names of the same size, compared as EqualNoCase does.
-bool EqualNoCaseSameSize(const char* a, const char* b, std::size_t size);
+// The bytes of two names of the same size, compared as equalNoCase does.
+bool equalNoCaseSameSize(const char* a, const char* b, std::size_t size);
 
 // Inline, so that the common answer for names of different sizes costs no
 // call: the merge compares every entry with the required names.
-inline bool EqualNoCase(std::string_view a, std::string_view b)
+inline bool equalNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && EqualNoCaseSameSize(a.data(), b.data(), a.size());
+    return a.size() == b.size() && equalNoCaseSameSize(a.data(), b.data(), a.size());
 }
 
 // Orders names alphabetically without regard to case: by their folded bytes,
 // and, where those are equal, by their raw bytes, so that "A.pod" comes
 // before "a.pod" and the order never depends on the order of the input.
-bool LessNoCase(std::string_view a, std::string_view b);
+bool lessNoCase(std::string_view a, std::string_view b);
 
 // A hash of a name that names equal without regard to case share.
 struct NoCaseHash {

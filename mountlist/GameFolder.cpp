@@ -99,7 +99,7 @@ WindowsPath normalise(std::string_view name)
 bool hasPodExtension(std::string_view name)
 {
     // Byte by byte: asked of every entry of the listing. Or-ing 0x20 folds
-    // exactly the capital and the small letter together, as EqualNoCase does.
+    // exactly the capital and the small letter together, as equalNoCase does.
     const std::size_t n = name.size();
     return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'p' && (name[n - 2] | 0x20) == 'o'
         && (name[n - 1] | 0x20) == 'd';
@@ -167,7 +167,7 @@ GameFolder::Folder& GameFolder::folder(const std::string& path)
     if (result->entries.capacity() - result->entries.size() > result->entries.size() / 8)
         result->entries.shrink_to_fit();
     std::sort(result->entries.begin(), result->entries.end(),
-        [](const FolderEntry& a, const FolderEntry& b) { return LessNoCase(a.name, b.name); });
+        [](const FolderEntry& a, const FolderEntry& b) { return lessNoCase(a.name, b.name); });
     const auto& sorted = result->entries;
     auto nameAt = [&sorted](std::uint32_t i) -> std::string_view { return sorted[i].name; };
     result->index.reserve(sorted.size());
@@ -195,7 +195,7 @@ const FolderEntry* GameFolder::find(const Folder& folder, std::string_view part)
     const std::uint32_t first = folder.index.find(part, [&entries](std::uint32_t i) -> std::string_view { return entries[i].name; });
     if (first == NoCaseHashIndex::None)
         return nullptr;
-    for (std::size_t i = first; i < entries.size() && EqualNoCase(entries[i].name, part); ++i) {
+    for (std::size_t i = first; i < entries.size() && equalNoCase(entries[i].name, part); ++i) {
         if (entries[i].name == part)
             return &entries[i];
     }
@@ -229,7 +229,7 @@ std::vector<bool> GameFolder::markNamed(const Folder& game, const std::vector<st
             // Entries equal without regard to case follow the first one
             // directly, since the listing is sorted case-blind.
             for (std::uint32_t at = game.index.find(name, hashes[k % Window], nameAt);
-                 at < entries.size() && EqualNoCase(entries[at].name, name); ++at) {
+                 at < entries.size() && equalNoCase(entries[at].name, name); ++at) {
                 named[at] = true;
                 // A name Windows would trim or split leads elsewhere, even
                 // where a file of the folder bears it ("a.pod " on Linux).

@@ -44,7 +44,7 @@ struct [[nodiscard]] ListingResult {
 // folder's. So "a.pod ", "a.pod." and "nothere\..\a.pod" are all a.pod,
 // while " a.pod", "a .pod" and "sub \b.pod" keep their blanks. Then each
 // part is taken in its exact spelling if that exists, else as the first
-// entry of its folder (in the order of LessNoCase) equal to it without
+// entry of its folder (in the order of lessNoCase) equal to it without
 // regard to case, because the game finds MUSIC.POD when the file is
 // music.pod. Wine, where this was tried, agrees but for a segment that ends
 // in several periods, which only a folder on a POSIX disk can have: Wine
@@ -58,7 +58,7 @@ public:
     // listed[k] when names[k] is, exactly as spelled, a regular file of the
     // game folder itself, and a name Windows takes as written (so that
     // resolveFile would give it back unchanged),
-    // and hands f the game folder's pod archives in the order of LessNoCase,
+    // and hands f the game folder's pod archives in the order of lessNoCase,
     // each with whether one of the names equals it without regard to case.
     // The pod archives are the files that match "*.pod" (the extension in
     // any letter case); folders, hidden files and anything that is not a
@@ -96,10 +96,10 @@ public:
 
 private:
     struct Folder {
-        std::vector<FolderEntry> entries; // sorted by LessNoCase
+        std::vector<FolderEntry> entries; // sorted by lessNoCase
         // The first entry in sorted order of every case-blind spelling. The
         // entries that equal it without regard to case follow it directly,
-        // since LessNoCase compares the folded bytes first, so the exact
+        // since lessNoCase compares the folded bytes first, so the exact
         // spelling is found among them without a second index.
         NoCaseHashIndex index;
         // Not 0 when the folder could not be listed: the code of the failure.

@@ -19,7 +19,7 @@ namespace mountlist {
 // calling run and take in turn would give it.
 //
 // When run(i) throws, take has been given every result before i, none after
-// it, and the exception leaves RunInOrder; no run(j) with j > i starts once
+// it, and the exception leaves runInOrder; no run(j) with j > i starts once
 // the failure is known, and results of those already under way are dropped.
 // The calling thread returns only once every other thread has finished.
 //
@@ -29,7 +29,7 @@ namespace mountlist {
 // called on the calling thread. With inFlight 1 nothing runs on another
 // thread.
 template <class Result, class Run, class Take>
-void RunInOrder(std::size_t count, unsigned inFlight, Run&& run, Take&& take);
+void runInOrder(std::size_t count, unsigned inFlight, Run&& run, Take&& take);
 
 namespace detail {
 
@@ -233,7 +233,7 @@ private:
 } // namespace detail
 
 template <class Result, class Run, class Take>
-void RunInOrder(std::size_t count, unsigned inFlight, Run&& run, Take&& take)
+void runInOrder(std::size_t count, unsigned inFlight, Run&& run, Take&& take)
 {
     if (inFlight <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {

@@ -4,11 +4,11 @@ namespace mountlist {
 
 IoError::IoError(int code)
     : m_code(code)
-    , m_message(IoErrorMessage(code))
+    , m_message(ioErrorMessage(code))
 {
 }
 
-std::string IoErrorMessage(int code)
+std::string ioErrorMessage(int code)
 {
     switch (code) {
     case IoCode::FileNotFound:

@@ -43,6 +43,6 @@ inline constexpr int InvalidNumericInput = 106;
 }
 
 // The message shown for an input/output error with the given code.
-std::string IoErrorMessage(int code);
+std::string ioErrorMessage(int code);
 
 } // namespace mountlist

@@ -12,7 +12,7 @@ const std::string PodListName(PodListFileName);
 
 } // namespace
 
-bool PodListExists(FileSystem& fs)
+bool podListExists(FileSystem& fs)
 {
     // The common case costs one stat; only a pod.ini spelled in another
     // letter case needs the folder listed.
@@ -22,17 +22,17 @@ bool PodListExists(FileSystem& fs)
     return folder.fileExists(PodListName);
 }
 
-void LoadMountList(FileSystem& fs, LoadedMountList& loaded)
+void loadMountList(FileSystem& fs, LoadedMountList& loaded)
 {
     GameFolder folder(fs);
     const auto path = folder.resolveFile(PodListName);
     if (!path)
         throw IoError(IoCode::FileNotFound);
-    PodListContents contents = ReadPodList(fs, *path);
+    PodListContents contents = readPodList(fs, *path);
     loaded.List = BuildMountList(folder, std::move(contents.Names), contents.Count);
     loaded.PodListRead = true;
     loaded.PodListPath = *path;
-    RunProbePass(fs, loaded.List);
+    runProbePass(fs, loaded.List);
 }
 
 } // namespace mountlist

@@ -7,7 +7,7 @@ namespace mountlist {
 
 // Whether pod.ini is in the game folder (a file, not a folder). Without it the
 // program has nothing to manage.
-bool PodListExists(FileSystem& fs);
+bool podListExists(FileSystem& fs);
 
 // What the main window holds of the load.
 struct LoadedMountList {
@@ -30,6 +30,6 @@ struct LoadedMountList {
 // name and both counters, those probed so far with their track names and the
 // others with the names the merge gave them, so that a save still keeps every
 // mounted entry whose file exists.
-void LoadMountList(FileSystem& fs, LoadedMountList& loaded);
+void loadMountList(FileSystem& fs, LoadedMountList& loaded);
 
 } // namespace mountlist

@@ -18,15 +18,15 @@ const std::string& PodEntry::PodName() const
     return HasPodName ? Name : EmptyName;
 }
 
-std::string_view MountedMark(bool mounted)
+std::string_view mountedMark(bool mounted)
 {
     return mounted ? MountedYes : MountedNo;
 }
 
-bool IsRequiredPod(std::string_view name)
+bool isRequiredPod(std::string_view name)
 {
     for (std::string_view required : RequiredPods) {
-        if (EqualNoCase(name, required))
+        if (equalNoCase(name, required))
             return true;
     }
     return false;
@@ -47,7 +47,7 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
     std::vector<bool> listed(names.size());
     const std::string* previous = nullptr;
     folder.forEachPodArchiveNamed(names, listed, [&](const std::string& archive, bool named) {
-        const bool seen = named || (previous && EqualNoCase(*previous, archive));
+        const bool seen = named || (previous && equalNoCase(*previous, archive));
         previous = &archive;
         if (!seen)
             appended.push_back(&archive);
@@ -58,7 +58,7 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
         PodEntry& entry = entries.emplace_back();
         entry.Name = std::move(names[i]);
         entry.Mounted = true;
-        if (IsRequiredPod(entry.Name)) {
+        if (isRequiredPod(entry.Name)) {
             entry.TrackName = RequiredFileText;
             entry.HasPodName = true;
         } else {
@@ -88,7 +88,7 @@ MountList BuildMountList(GameFolder& folder, std::vector<std::string> names, std
             if (*path != entry.Name)
                 entry.FoundPath = std::move(*path);
         }
-        entry.TrackName = IsRequiredPod(entry.Name) ? std::string(RequiredFileText) : entry.Name;
+        entry.TrackName = isRequiredPod(entry.Name) ? std::string(RequiredFileText) : entry.Name;
     }
 
     list.MountedCount = count;

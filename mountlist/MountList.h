@@ -52,18 +52,18 @@ inline constexpr std::array<std::string_view, 7> RequiredPods = {
     "music.pod", "sound.pod", "ui.pod", "cockpit.pod", "truck.pod", "truck2.pod", "startup.pod",
 };
 
-std::string_view MountedMark(bool mounted);
+std::string_view mountedMark(bool mounted);
 
 // Required pods are matched equal without regard to case, and nothing else:
 // "Music.Pod" is one, "music.pod " and "sub\music.pod" are not.
-bool IsRequiredPod(std::string_view name);
+bool isRequiredPod(std::string_view name);
 
 // Builds the list from the names read out of pod.ini (all mounted, in file
 // order, duplicates and missing files included) and the folder's other pod
 // archives (appended not mounted, in listing order, each only if no entry
 // has its name without regard to case), gives each entry its texts and sets
 // the counters: MountedCount to the count line, AvailableCount to the number
-// of entries minus that. Track names are left to RunProbePass.
+// of entries minus that. Track names are left to runProbePass.
 // Expected time is linear in the number of entries, beyond the sort of the
 // folder listing. The names are taken over, not copied: pass them moved.
 // Throws what listing the game folder failed with (GameFolder::listing).

@@ -74,7 +74,7 @@ public:
             if (slot == 0)
                 return None;
             const auto index = static_cast<std::uint32_t>(slot) - 1;
-            if (static_cast<std::uint32_t>(slot >> 32) == hash && EqualNoCase(nameAt(index), name))
+            if (static_cast<std::uint32_t>(slot >> 32) == hash && equalNoCase(nameAt(index), name))
                 return index;
         }
     }
@@ -99,7 +99,7 @@ public:
             if (slot == 0)
                 break;
             const auto stored = static_cast<std::uint32_t>(slot) - 1;
-            if (static_cast<std::uint32_t>(slot >> 32) == hash && EqualNoCase(nameAt(stored), name))
+            if (static_cast<std::uint32_t>(slot >> 32) == hash && equalNoCase(nameAt(stored), name))
                 return stored;
         }
         m_slots[at] = (std::uint64_t { hash } << 32) | (std::uint64_t { index } + 1);

@@ -93,7 +93,7 @@ private:
 
 } // namespace
 
-std::int32_t ConvertCount(std::string_view line)
+std::int32_t convertCount(std::string_view line)
 {
     std::size_t i = 0;
     while (i < line.size() && line[i] == ' ')
@@ -134,13 +134,13 @@ std::int32_t ConvertCount(std::string_view line)
     return static_cast<std::int32_t>(value);
 }
 
-PodListContents ReadPodList(FileSystem& fs, const std::string& path)
+PodListContents readPodList(FileSystem& fs, const std::string& path)
 {
     auto file = fs.openForReading(path, Sharing::ReadersOnly);
     TextReader reader(*file);
 
     PodListContents contents;
-    contents.Count = ConvertCount(reader.readLine());
+    contents.Count = convertCount(reader.readLine());
 
     // N + 1 passes, computed in 32-bit two's complement: none for a negative
     // count or for 2147483647. The data always ends long before a huge count.
@@ -158,7 +158,7 @@ PodListContents ReadPodList(FileSystem& fs, const std::string& path)
     return contents;
 }
 
-std::string FormatPodList(const std::vector<std::string>& names)
+std::string formatPodList(const std::vector<std::string>& names)
 {
     std::size_t size = 16;
     for (const auto& name : names)
@@ -175,9 +175,9 @@ std::string FormatPodList(const std::vector<std::string>& names)
     return bytes;
 }
 
-void WritePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names)
+void writePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names)
 {
-    ReplaceContent(fs, path, FormatPodList(names));
+    replaceContent(fs, path, formatPodList(names));
 }
 
 } // namespace mountlist

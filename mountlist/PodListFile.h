@@ -20,7 +20,7 @@ namespace mountlist {
 // an ordinary byte of the line. The data ends at the end of the file or at
 // the first Ctrl-Z (byte 26), whichever comes first. Lines after line N+1 are
 // ignored. The reader rejects nothing: a missing or odd count, too few or too
-// many lines and empty lines are all read as described at ReadPodList.
+// many lines and empty lines are all read as described at readPodList.
 
 inline constexpr std::string_view PodListFileName = "pod.ini";
 
@@ -37,21 +37,21 @@ struct PodListContents {
 // 214748364 (0x0FFFFFFF in hexadecimal) before the next digit. Only when the
 // digits run to the end of the line does a "-" negate the value; the result
 // is the value read as a signed 32-bit number.
-std::int32_t ConvertCount(std::string_view line);
+std::int32_t convertCount(std::string_view line);
 
 // Reads the count line and then up to count + 1 passes: the first reads the
 // (empty) rest of line 1, each later one a line, and every non-empty line is
 // a name. An empty line uses up a pass. Throws IoError when the file cannot
 // be opened or read; the file is closed on every path.
-PodListContents ReadPodList(FileSystem& fs, const std::string& path);
+PodListContents readPodList(FileSystem& fs, const std::string& path);
 
 // The exact bytes the writer stores for these names.
 // REQUIRES: every name is non-empty and holds no CR and no Ctrl-Z, so that
 // the file reads back to exactly these names.
-std::string FormatPodList(const std::vector<std::string>& names);
+std::string formatPodList(const std::vector<std::string>& names);
 
-// Replaces pod.ini with the count and the names (see ReplaceContent). Throws
+// Replaces pod.ini with the count and the names (see replaceContent). Throws
 // IoError.
-void WritePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names);
+void writePodList(FileSystem& fs, const std::string& path, const std::vector<std::string>& names);
 
 } // namespace mountlist

@@ -26,7 +26,7 @@ namespace mountlist {
 //   EBUSY, ETXTBSY         32  "I/O error 32" (in use by another program)
 //   ENOSPC, EDQUOT        101  "Disk full"
 //   anything else    1000 + e  "I/O error 1000+e"
-int CodeForErrno(int error)
+int codeForErrno(int error)
 {
     switch (error) {
     case ENOENT:
@@ -56,7 +56,7 @@ namespace {
 
 [[noreturn]] void fail(int error)
 {
-    throw IoError(CodeForErrno(error));
+    throw IoError(codeForErrno(error));
 }
 
 // Every call of this file that a signal can interrupt goes through here, so
@@ -289,7 +289,7 @@ FolderListing PosixFileSystem::listFolder(const std::string& path)
 {
     std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
     if (!dir)
-        return {{}, CodeForErrno(errno)};
+        return {{}, codeForErrno(errno)};
     FolderListing listing;
     auto& entries = listing.entries;
     const int dirFd = ::dirfd(dir.get());
@@ -299,7 +299,7 @@ FolderListing PosixFileSystem::listFolder(const std::string& path)
         if (!d) {
             // Entries read before the failure are no listing either.
             if (errno != 0)
-                return {{}, CodeForErrno(errno)};
+                return {{}, codeForErrno(errno)};
             break;
         }
         std::string_view name = d->d_name;
@@ -422,7 +422,7 @@ std::unique_ptr<FolderHandle> PosixFileSystem::openFolder(const std::string& pat
 
 namespace mountlist {
 
-std::unique_ptr<FileSystem> MakeNativeFileSystem()
+std::unique_ptr<FileSystem> makeNativeFileSystem()
 {
     return std::make_unique<PosixFileSystem>();
 }

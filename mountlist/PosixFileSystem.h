@@ -23,6 +23,6 @@ public:
 };
 
 // The IoError code for an errno value. See PosixFileSystem.cpp for the table.
-int CodeForErrno(int error);
+int codeForErrno(int error);
 
 } // namespace mountlist

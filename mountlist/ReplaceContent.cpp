@@ -47,14 +47,14 @@ ReplaceMethod overwriteInPlace(FileSystem& fs, const std::string& path, std::str
 
 } // namespace
 
-std::string TemporaryNameFor(const std::string& path)
+std::string temporaryNameFor(const std::string& path)
 {
     const auto slash = path.find_last_of("/\\");
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tamsel-save";
 }
 
-ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::string_view content)
+ReplaceMethod replaceContent(FileSystem& fs, const std::string& path, std::string_view content)
 {
     const std::string target = fs.finalPath(path);
     const FileFacts old = fs.inspect(target);
@@ -76,7 +76,7 @@ ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::strin
             throw;
     }
 
-    const std::string temporary = TemporaryNameFor(target);
+    const std::string temporary = temporaryNameFor(target);
     std::unique_ptr<OutputFile> file;
     try {
         try {

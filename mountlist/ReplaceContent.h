@@ -7,19 +7,19 @@
 
 namespace mountlist {
 
-// How ReplaceContent put the new content in place.
+// How replaceContent put the new content in place.
 enum class ReplaceMethod {
     // A new file beside the old one, synced and renamed over it: a failure or
     // a crash at any moment leaves either the old content or the new one.
     NewFile,
     // The old file itself overwritten and cut to length, where a new file
-    // could not take its place (see ReplaceContent).
+    // could not take its place (see replaceContent).
     InPlace,
 };
 
 // The name of the temporary file a save writes beside path. Fixed, so that a
 // save killed half-way leaves at most this one file, which the next replaces.
-std::string TemporaryNameFor(const std::string& path);
+std::string temporaryNameFor(const std::string& path);
 
 // Replaces the whole content of the file at path, or creates it.
 //
@@ -48,6 +48,6 @@ std::string TemporaryNameFor(const std::string& path);
 // file is refused with code 5 before anything is written. When path is a
 // symbolic link, the file it points to is replaced and the link stays.
 // Throws IoError.
-ReplaceMethod ReplaceContent(FileSystem& fs, const std::string& path, std::string_view content);
+ReplaceMethod replaceContent(FileSystem& fs, const std::string& path, std::string_view content);
 
 } // namespace mountlist

@@ -45,7 +45,7 @@ std::string scanTrackName(const std::array<unsigned char, ProbeTextBytes>& text)
 // Required pods are never probed, nor names whose file the load did not find.
 bool probed(const PodEntry& entry)
 {
-    return entry.HasPodName && !IsRequiredPod(entry.Name);
+    return entry.HasPodName && !isRequiredPod(entry.Name);
 }
 
 // What the pass learns of one entry.
@@ -90,7 +90,7 @@ std::optional<std::string> ProbeTrackName(FileSystem& fs, const std::string& pat
     return result;
 }
 
-void RunProbePass(FileSystem& fs, MountList& list)
+void runProbePass(FileSystem& fs, MountList& list)
 {
     auto& entries = list.Entries;
 
@@ -100,7 +100,7 @@ void RunProbePass(FileSystem& fs, MountList& list)
     // pass exactly where a pass of one archive at a time would stop. Each
     // archive is opened where the load found it a moment ago; if it has gone
     // since, opening it reports that as an error of its own.
-    RunInOrder<Probed>(
+    runInOrder<Probed>(
         entries.size(), fs.readsInFlight(),
         [&](std::size_t i) {
             const PodEntry& entry = entries[i];

@@ -40,6 +40,6 @@ std::optional<std::string> ProbeTrackName(FileSystem& fs, const std::string& pat
 // an IoError stops the pass at the first failing entry in list order,
 // exactly as reading one archive after the other would: no name after it
 // goes in, and the error is that entry's.
-void RunProbePass(FileSystem& fs, MountList& list);
+void runProbePass(FileSystem& fs, MountList& list);
 
 } // namespace mountlist

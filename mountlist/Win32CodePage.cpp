@@ -10,18 +10,18 @@
 
 namespace mountlist {
 
-std::wstring WidenAnsi(Win32Calls& calls, const std::string& path)
+std::wstring widenAnsi(Win32Calls& calls, const std::string& path)
 {
     const int length = static_cast<int>(std::min(std::strlen(path.c_str()), std::size_t(INT_MAX)));
     if (length == 0)
         return {};
-    const int needed = RequireValue(calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0));
+    const int needed = requireValue(calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0));
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
     (void)calls.MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), needed);
     return wide;
 }
 
-bool NarrowToAnsi(Win32Calls& calls, const wchar_t* name, std::string& result)
+bool narrowToAnsi(Win32Calls& calls, const wchar_t* name, std::string& result)
 {
     const int wideLength = static_cast<int>(std::wcslen(name));
     result.clear();

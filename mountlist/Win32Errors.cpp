@@ -20,7 +20,7 @@ namespace mountlist {
 //
 // Besides these, a write that the disk takes short is 101 and a read that
 // ends before the bytes asked for is 100, as in the POSIX layer.
-int CodeForWin32Error(unsigned long error)
+int codeForWin32Error(unsigned long error)
 {
     switch (error) {
     case ERROR_DISK_FULL:
@@ -33,15 +33,15 @@ int CodeForWin32Error(unsigned long error)
     }
 }
 
-void FailWithWin32Error(DWORD error)
+void failWithWin32Error(DWORD error)
 {
-    throw IoError(CodeForWin32Error(error));
+    throw IoError(codeForWin32Error(error));
 }
 
-void RequireSuccess(Win32Status status)
+void requireSuccess(Win32Status status)
 {
     if (!status)
-        FailWithWin32Error(status.error);
+        failWithWin32Error(status.error);
 }
 
 } // namespace mountlist

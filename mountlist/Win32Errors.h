@@ -11,17 +11,17 @@
 namespace mountlist {
 
 // The IoError code for a Windows error. See Win32Errors.cpp for the table.
-int CodeForWin32Error(unsigned long error);
-// Throws the IoError for a Windows error (CodeForWin32Error).
-[[noreturn]] void FailWithWin32Error(DWORD error);
+int codeForWin32Error(unsigned long error);
+// Throws the IoError for a Windows error (codeForWin32Error).
+[[noreturn]] void failWithWin32Error(DWORD error);
 // Throws the IoError for the error of a call that failed.
-void RequireSuccess(Win32Status status);
+void requireSuccess(Win32Status status);
 // The value of a call that succeeded; throws the IoError of one that failed.
 template <class Value>
-Value RequireValue(Win32Result<Value> result)
+Value requireValue(Win32Result<Value> result)
 {
     if (result.error != ERROR_SUCCESS)
-        FailWithWin32Error(result.error);
+        failWithWin32Error(result.error);
     return std::move(result.value);
 }
 

@@ -17,10 +17,10 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
     if (const auto got = m_calls.GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data); !got) {
         if (got.error == ERROR_FILE_NOT_FOUND || got.error == ERROR_PATH_NOT_FOUND)
             return facts;
-        FailWithWin32Error(got.error);
+        failWithWin32Error(got.error);
     }
-    facts.kind = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? KindBehindLink(m_calls, name)
-                                                                        : KindOfAttributes(data.dwFileAttributes);
+    facts.kind = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? kindBehindLink(m_calls, name)
+                                                                        : kindOfAttributes(data.dwFileAttributes);
     facts.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (facts.kind != EntryKind::RegularFile)
         return facts;
@@ -35,22 +35,22 @@ FileFacts Win32FileSystem::inspect(const std::string& path)
     // A game holding pod.ini open against writers answers the second open
     // with a sharing violation too, which stops the save here, before
     // anything is written.
-    Win32Handle file(OpenExisting(m_calls, name, GENERIC_WRITE | DELETE, ShareAll), m_calls);
+    Win32Handle file(openExisting(m_calls, name, GENERIC_WRITE | DELETE, ShareAll), m_calls);
     if (!file.valid()) {
         if (file.error() != ERROR_ACCESS_DENIED && file.error() != ERROR_SHARING_VIOLATION)
             file.require();
         facts.replaceable = false;
-        file.reset(OpenExisting(m_calls, name, GENERIC_WRITE, ShareAll));
+        file.reset(openExisting(m_calls, name, GENERIC_WRITE, ShareAll));
         if (file.error() != ERROR_ACCESS_DENIED)
             file.require();
     }
     facts.writable = file.valid();
     if (!facts.writable) {
-        file.reset(OpenExisting(m_calls, name, FILE_READ_ATTRIBUTES, ShareAll));
+        file.reset(openExisting(m_calls, name, FILE_READ_ATTRIBUTES, ShareAll));
         file.require();
     }
     BY_HANDLE_FILE_INFORMATION info;
-    RequireSuccess(m_calls.GetFileInformationByHandle(file.get(), &info));
+    requireSuccess(m_calls.GetFileInformationByHandle(file.get(), &info));
     // Other names would keep the old list; an encrypted file's key is the
     // player's, not a thing a new file can be given.
     if (info.nNumberOfLinks > 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_ENCRYPTED))

@@ -23,7 +23,7 @@ Win32FileSystem::Win32FileSystem(Virtualisation virtualisation, Win32Calls& call
 
 std::wstring Win32FileSystem::wide(const std::string& path) const
 {
-    return WidenAnsi(m_calls, path);
+    return widenAnsi(m_calls, path);
 }
 
 // --- Reading ---
@@ -40,7 +40,7 @@ FolderListing Win32FileSystem::listFolder(const std::string& path)
 EntryKind Win32FileSystem::kindOf(const std::string& path)
 {
     try {
-        return KindOfPath(m_calls, m_store.readPath(wide(path)));
+        return kindOfPath(m_calls, m_store.readPath(wide(path)));
     } catch (const IoError&) {
         return EntryKind::Missing;
     }
@@ -51,10 +51,10 @@ std::unique_ptr<InputFile> Win32FileSystem::openForReading(const std::string& pa
     const DWORD share = sharing == Sharing::ReadersOnly ? FILE_SHARE_READ : ShareAll;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder is refused with
     // ERROR_ACCESS_DENIED rather than opened.
-    Win32Handle file(OpenExisting(m_calls, m_store.readPath(wide(path)), GENERIC_READ, share), m_calls);
+    Win32Handle file(openExisting(m_calls, m_store.readPath(wide(path)), GENERIC_READ, share), m_calls);
     file.require();
-    const std::uint64_t size = SizeOfDiskFile(m_calls, file);
-    return MakeWin32InputFile(m_calls, file.release(), size);
+    const std::uint64_t size = sizeOfDiskFile(m_calls, file);
+    return makeWin32InputFile(m_calls, file.release(), size);
 }
 
 // --- Saving ---
@@ -75,7 +75,7 @@ std::string Win32FileSystem::finalPath(const std::string& path)
     // The player's profile folder may hold letters the ANSI code page
     // cannot spell; the save then cannot name the copy.
     std::string spelled;
-    if (!NarrowToAnsi(m_calls, mirror->c_str(), spelled))
+    if (!narrowToAnsi(m_calls, mirror->c_str(), spelled))
         throw IoError(IoCode::InvalidFilename);
     return spelled;
 }
@@ -85,9 +85,9 @@ std::string Win32FileSystem::finalPath(const std::string& path)
 std::unique_ptr<OutputFile> Win32FileSystem::createNew(const std::string& path)
 {
     std::wstring name = wide(path);
-    const HANDLE created = RequireValue(m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0,
+    const HANDLE created = requireValue(m_calls.CreateFileW(name.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, 0,
         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return MakeWin32OutputFile(m_calls, created, std::move(name));
+    return makeWin32OutputFile(m_calls, created, std::move(name));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string& path)
@@ -96,10 +96,10 @@ std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string&
     // refused rather than shown half a list. Another program that reads it
     // and lets others write (the C library's fopen) does not stop this.
     std::wstring name = wide(path);
-    Win32Handle file(OpenExisting(m_calls, name, GENERIC_WRITE, FILE_SHARE_READ), m_calls);
+    Win32Handle file(openExisting(m_calls, name, GENERIC_WRITE, FILE_SHARE_READ), m_calls);
     file.require();
-    (void)SizeOfDiskFile(m_calls, file);
-    return MakeWin32OutputFile(m_calls, file.release(), std::move(name));
+    (void)sizeOfDiskFile(m_calls, file);
+    return makeWin32OutputFile(m_calls, file.release(), std::move(name));
 }
 
 // Windows refuses to rename over a file that another program holds open,
@@ -107,27 +107,27 @@ std::unique_ptr<OutputFile> Win32FileSystem::openForOverwrite(const std::string&
 // answers by writing in place.
 void Win32FileSystem::renameOver(const std::string& from, const std::string& to)
 {
-    RequireSuccess(
+    requireSuccess(
         m_calls.MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 void Win32FileSystem::remove(const std::string& path)
 {
-    RequireSuccess(m_calls.DeleteFileW(wide(path).c_str()));
+    requireSuccess(m_calls.DeleteFileW(wide(path).c_str()));
 }
 
-// Nothing is held open (see MakeWin32FolderHandle); the folder is only
+// Nothing is held open (see makeWin32FolderHandle); the folder is only
 // checked, so that a folder that is gone fails here as it does on POSIX.
 std::unique_ptr<FolderHandle> Win32FileSystem::openFolder(const std::string& path)
 {
-    if (!(RequireValue(m_calls.GetFileAttributesW(wide(path).c_str())) & FILE_ATTRIBUTE_DIRECTORY))
+    if (!(requireValue(m_calls.GetFileAttributesW(wide(path).c_str())) & FILE_ATTRIBUTE_DIRECTORY))
         throw IoError(IoCode::InvalidFilename);
-    return MakeWin32FolderHandle();
+    return makeWin32FolderHandle();
 }
 
-std::unique_ptr<FileSystem> MakeNativeFileSystem()
+std::unique_ptr<FileSystem> makeNativeFileSystem()
 {
-    return std::make_unique<Win32FileSystem>(VirtualisationOfThisProcess(SystemCalls()));
+    return std::make_unique<Win32FileSystem>(virtualisationOfThisProcess(SystemCalls()));
 }
 
 } // namespace mountlist

@@ -10,28 +10,28 @@
 
 namespace mountlist {
 
-Win32Result<HANDLE> OpenExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
+Win32Result<HANDLE> openExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
     DWORD flags)
 {
     return calls.CreateFileW(name.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
-EntryKind KindOfAttributes(DWORD attributes)
+EntryKind kindOfAttributes(DWORD attributes)
 {
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? EntryKind::Folder : EntryKind::RegularFile;
 }
 
-EntryKind KindBehindLink(Win32Calls& calls, const std::wstring& path)
+EntryKind kindBehindLink(Win32Calls& calls, const std::wstring& path)
 {
     const Win32Handle target(
-        OpenExisting(calls, path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_BACKUP_SEMANTICS), calls);
+        openExisting(calls, path, FILE_READ_ATTRIBUTES, ShareAll, FILE_FLAG_BACKUP_SEMANTICS), calls);
     BY_HANDLE_FILE_INFORMATION info;
     if (!target.valid() || !calls.GetFileInformationByHandle(target.get(), &info))
         return EntryKind::Other;
-    return KindOfAttributes(info.dwFileAttributes);
+    return kindOfAttributes(info.dwFileAttributes);
 }
 
-EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path)
+EntryKind kindOfPath(Win32Calls& calls, const std::wstring& path)
 {
     if (path.empty())
         return EntryKind::Missing;
@@ -39,21 +39,21 @@ EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return EntryKind::Missing;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return KindBehindLink(calls, path);
-    return KindOfAttributes(attributes);
+        return kindBehindLink(calls, path);
+    return kindOfAttributes(attributes);
 }
 
 // Only the standard information is asked for: GetFileInformationByHandle also
 // fetches the volume's serial number, which under Wine costs more than the
 // open itself, and is not needed to read an archive or to write pod.ini.
-std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file)
+std::uint64_t sizeOfDiskFile(Win32Calls& calls, const Win32Handle& file)
 {
-    if (RequireValue(calls.GetFileType(file.get())) != FILE_TYPE_DISK)
+    if (requireValue(calls.GetFileType(file.get())) != FILE_TYPE_DISK)
         throw IoError(IoCode::AccessDenied);
     FILE_STANDARD_INFO info {};
     if (const auto asked = calls.GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info);
         !asked)
-        FailWithWin32Error(asked.error);
+        failWithWin32Error(asked.error);
     if (info.Directory)
         throw IoError(IoCode::AccessDenied);
     return static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
@@ -71,7 +71,7 @@ constexpr std::size_t MaxChunk = 1u << 30;
 {
     const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD
         || error == ERROR_INVALID_OWNER || error == ERROR_NOT_SUPPORTED;
-    throw IoError(refused ? IoCode::AccessDenied : CodeForWin32Error(error));
+    throw IoError(refused ? IoCode::AccessDenied : codeForWin32Error(error));
 }
 
 // Memory that Windows' security functions hand out.
@@ -143,7 +143,7 @@ private:
         // A read at the end of a file reports the end as an error when it
         // names its offset.
         if (!read && read.error != ERROR_HANDLE_EOF)
-            FailWithWin32Error(read.error);
+            failWithWin32Error(read.error);
         return read ? n : 0;
     }
 
@@ -168,7 +168,7 @@ public:
         while (done < bytes.size()) {
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, MaxChunk));
-            RequireSuccess(m_calls.WriteFile(m_file.get(), bytes.data() + done, chunk, &n));
+            requireSuccess(m_calls.WriteFile(m_file.get(), bytes.data() + done, chunk, &n));
             if (n == 0)
                 throw IoError(IoCode::DiskFull);
             done += n;
@@ -183,7 +183,7 @@ public:
     void reserve(std::uint64_t size) override
     {
         LARGE_INTEGER current;
-        RequireSuccess(m_calls.GetFileSizeEx(m_file.get(), &current));
+        requireSuccess(m_calls.GetFileSizeEx(m_file.get(), &current));
         if (size <= static_cast<std::uint64_t>(current.QuadPart)
             || size > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max()))
             return;
@@ -193,7 +193,7 @@ public:
             = m_calls.SetFileInformationByHandle(m_file.get(), FileAllocationInfo, &allocation, sizeof allocation);
         if (!set && set.error != ERROR_INVALID_PARAMETER && set.error != ERROR_NOT_SUPPORTED
             && set.error != ERROR_INVALID_FUNCTION && set.error != ERROR_CALL_NOT_IMPLEMENTED)
-            FailWithWin32Error(set.error);
+            failWithWin32Error(set.error);
     }
 
     // By the end-of-file information rather than SetFilePointerEx and
@@ -205,10 +205,10 @@ public:
             throw IoError(IoCode::InvalidFilename);
         FILE_END_OF_FILE_INFO end {};
         end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-        RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileEndOfFileInfo, &end, sizeof end));
+        requireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileEndOfFileInfo, &end, sizeof end));
     }
 
-    void sync() override { RequireSuccess(m_calls.FlushFileBuffers(m_file.get())); }
+    void sync() override { requireSuccess(m_calls.FlushFileBuffers(m_file.get())); }
 
     // What the player had of the old file, where a new file can be given it
     // without privileges: its owner (when it is this process's user or
@@ -229,14 +229,14 @@ public:
     // write permissions too.
     void takeAttributesOf(const std::string& original) override
     {
-        const std::wstring originalName = WidenAnsi(m_calls, original);
+        const std::wstring originalName = widenAnsi(m_calls, original);
         const Win32Handle old(
-            OpenExisting(m_calls, originalName, READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll), m_calls);
+            openExisting(m_calls, originalName, READ_CONTROL | FILE_READ_ATTRIBUTES, ShareAll), m_calls);
         old.require();
         BY_HANDLE_FILE_INFORMATION oldInfo;
         BY_HANDLE_FILE_INFORMATION ownInfo;
-        RequireSuccess(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
-        RequireSuccess(m_calls.GetFileInformationByHandle(m_file.get(), &ownInfo));
+        requireSuccess(m_calls.GetFileInformationByHandle(old.get(), &oldInfo));
+        requireSuccess(m_calls.GetFileInformationByHandle(m_file.get(), &ownInfo));
         if ((oldInfo.dwFileAttributes ^ ownInfo.dwFileAttributes) & FILE_ATTRIBUTE_COMPRESSED)
             throw IoError(IoCode::AccessDenied);
         const bool wine = m_calls.wine_get_version() != nullptr;
@@ -253,7 +253,7 @@ public:
         basic.FileAttributes = oldInfo.dwFileAttributes & kept;
         if (basic.FileAttributes == 0)
             basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        RequireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic));
+        requireSuccess(m_calls.SetFileInformationByHandle(m_file.get(), FileBasicInfo, &basic, sizeof basic));
         if (wine)
             takeUnixOwnerAndModeOf(originalName);
     }
@@ -297,7 +297,7 @@ private:
         const LocalMemory oldHeld(oldDescriptor, m_calls);
         PSID ownOwner = nullptr;
         PSECURITY_DESCRIPTOR ownDescriptor = nullptr;
-        RequireSuccess(m_calls.GetSecurityInfo(m_file.get(), OWNER_SECURITY_INFORMATION, &ownOwner, nullptr, &ownDescriptor));
+        requireSuccess(m_calls.GetSecurityInfo(m_file.get(), OWNER_SECURITY_INFORMATION, &ownOwner, nullptr, &ownDescriptor));
         const LocalMemory ownHeld(ownDescriptor, m_calls);
 
         if (oldOwner && ownOwner && !m_calls.EqualSid(oldOwner, ownOwner)) {
@@ -308,7 +308,7 @@ private:
 
         SECURITY_DESCRIPTOR_CONTROL control = 0;
         DWORD revision = 0;
-        RequireSuccess(m_calls.GetSecurityDescriptorControl(oldDescriptor, &control, &revision));
+        requireSuccess(m_calls.GetSecurityDescriptorControl(oldDescriptor, &control, &revision));
         const bool isProtected = (control & SE_DACL_PROTECTED) != 0 || !oldList;
         if (!isProtected && !hasOwnEntries(oldList))
             return;
@@ -346,22 +346,22 @@ public:
 
 } // namespace
 
-std::unique_ptr<InputFile> MakeWin32InputFile(Win32Calls& calls, HANDLE file, std::uint64_t size)
+std::unique_ptr<InputFile> makeWin32InputFile(Win32Calls& calls, HANDLE file, std::uint64_t size)
 {
     return std::make_unique<Win32InputFile>(calls, file, size);
 }
 
-std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file, std::wstring path)
+std::unique_ptr<OutputFile> makeWin32OutputFile(Win32Calls& calls, HANDLE file, std::wstring path)
 {
     return std::make_unique<Win32OutputFile>(calls, file, std::move(path));
 }
 
-std::unique_ptr<FolderHandle> MakeWin32FolderHandle()
+std::unique_ptr<FolderHandle> makeWin32FolderHandle()
 {
     return std::make_unique<Win32FolderHandle>();
 }
 
-void ListFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector<FolderEntry>& entries,
+void listFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector<FolderEntry>& entries,
     std::vector<std::wstring>* names)
 {
     std::wstring pattern = folderPath;
@@ -381,20 +381,20 @@ void ListFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector
         if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0)
             continue;
         FolderEntry entry;
-        const bool spelled = NarrowToAnsi(calls, data.cFileName, entry.name);
+        const bool spelled = narrowToAnsi(calls, data.cFileName, entry.name);
         entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (!spelled)
             entry.kind = EntryKind::Other; // no pod.ini line can name it, so it is never offered
         else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            entry.kind = KindBehindLink(calls, folder + data.cFileName);
+            entry.kind = kindBehindLink(calls, folder + data.cFileName);
         else
-            entry.kind = KindOfAttributes(data.dwFileAttributes);
+            entry.kind = kindOfAttributes(data.dwFileAttributes);
         entries.push_back(std::move(entry));
         if (names)
             names->push_back(data.cFileName);
     } while ((next = calls.FindNextFileW(find.get(), &data)));
     if (next.error != ERROR_NO_MORE_FILES)
-        FailWithWin32Error(next.error);
+        failWithWin32Error(next.error);
 }
 
 } // namespace mountlist

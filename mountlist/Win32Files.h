@@ -41,7 +41,7 @@ public:
     void require() const
     {
         if (!valid())
-            FailWithWin32Error(m_opened.error);
+            failWithWin32Error(m_opened.error);
     }
     HANDLE get() const { return m_opened.value; }
     HANDLE release() { return std::exchange(m_opened, Closed).value; }
@@ -55,7 +55,7 @@ public:
     void close()
     {
         if (const auto opened = std::exchange(m_opened, Closed); opened.error == ERROR_SUCCESS)
-            RequireSuccess((m_calls->*Close)(opened.value));
+            requireSuccess((m_calls->*Close)(opened.value));
     }
 
 private:
@@ -71,31 +71,31 @@ using Win32FindHandle = Win32Owned<&Win32Calls::FindClose>;
 
 // CreateFileW for a file or folder that exists, with the arguments the layer
 // passes the same.
-Win32Result<HANDLE> OpenExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
+Win32Result<HANDLE> openExisting(Win32Calls& calls, const std::wstring& name, DWORD access, DWORD share,
     DWORD flags = FILE_ATTRIBUTE_NORMAL);
 
-EntryKind KindOfAttributes(DWORD attributes);
+EntryKind kindOfAttributes(DWORD attributes);
 // A symbolic link or junction carries its own attributes; what it points to
 // is found only by opening it. A link that leads nowhere is Other, like a
 // dangling link on POSIX.
-EntryKind KindBehindLink(Win32Calls& calls, const std::wstring& path);
+EntryKind kindBehindLink(Win32Calls& calls, const std::wstring& path);
 // What a path names now, Missing where it cannot be asked.
-EntryKind KindOfPath(Win32Calls& calls, const std::wstring& path);
+EntryKind kindOfPath(Win32Calls& calls, const std::wstring& path);
 
 // The size of an open file, which must be a file on a disk: devices ("CON",
 // "NUL", a COM port) open through file names too. Anything else, a folder
 // among them, is refused with code 5.
-std::uint64_t SizeOfDiskFile(Win32Calls& calls, const Win32Handle& file);
+std::uint64_t sizeOfDiskFile(Win32Calls& calls, const Win32Handle& file);
 
 // The file objects the layer hands out, taking over an open handle; an
 // output file also keeps the name it was opened by.
-std::unique_ptr<InputFile> MakeWin32InputFile(Win32Calls& calls, HANDLE file, std::uint64_t size);
-std::unique_ptr<OutputFile> MakeWin32OutputFile(Win32Calls& calls, HANDLE file, std::wstring path);
-std::unique_ptr<FolderHandle> MakeWin32FolderHandle();
+std::unique_ptr<InputFile> makeWin32InputFile(Win32Calls& calls, HANDLE file, std::uint64_t size);
+std::unique_ptr<OutputFile> makeWin32OutputFile(Win32Calls& calls, HANDLE file, std::wstring path);
+std::unique_ptr<FolderHandle> makeWin32FolderHandle();
 
 // Lists one folder of the disk into entries, and the wide names beside them
 // where names is given (the VirtualStore's union compares them).
-void ListFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector<FolderEntry>& entries,
+void listFolderAt(Win32Calls& calls, const std::wstring& folderPath, std::vector<FolderEntry>& entries,
     std::vector<std::wstring>* names);
 
 } // namespace mountlist

@@ -53,7 +53,7 @@ Win32Result<std::wstring> pathFrom(Call call)
 
 } // namespace
 
-Virtualisation VirtualisationOfThisProcess(Win32Calls& calls)
+Virtualisation virtualisationOfThisProcess(Win32Calls& calls)
 {
     Virtualisation virtualisation;
     if (const Win32Handle token(calls.OpenProcessToken(TOKEN_QUERY), calls); token.valid()) {
@@ -103,7 +103,7 @@ std::optional<std::wstring> Win32VirtualStore::mirrorOf(const std::wstring& path
 
 std::wstring Win32VirtualStore::readPath(std::wstring path) const
 {
-    if (auto mirror = mirrorOf(path); mirror && KindOfPath(m_calls, *mirror) != EntryKind::Missing)
+    if (auto mirror = mirrorOf(path); mirror && kindOfPath(m_calls, *mirror) != EntryKind::Missing)
         return std::move(*mirror);
     return path;
 }
@@ -112,8 +112,8 @@ std::vector<FolderEntry> Win32VirtualStore::listFolder(const std::wstring& path)
 {
     std::vector<FolderEntry> entries;
     const auto mirror = mirrorOf(path);
-    if (!mirror || KindOfPath(m_calls, *mirror) != EntryKind::Folder) {
-        ListFolderAt(m_calls, path, entries, nullptr);
+    if (!mirror || kindOfPath(m_calls, *mirror) != EntryKind::Folder) {
+        listFolderAt(m_calls, path, entries, nullptr);
         return entries;
     }
     // The game's view: the real folder's entries, each replaced by the
@@ -121,7 +121,7 @@ std::vector<FolderEntry> Win32VirtualStore::listFolder(const std::wstring& path)
     // folder may be in the mirror alone, where the game made it.
     std::vector<std::wstring> names;
     try {
-        ListFolderAt(m_calls, path, entries, &names);
+        listFolderAt(m_calls, path, entries, &names);
     } catch (const IoError& error) {
         if (error.code() != IoCode::FileNotFound && error.code() != IoCode::InvalidFilename)
             throw;
@@ -133,7 +133,7 @@ std::vector<FolderEntry> Win32VirtualStore::listFolder(const std::wstring& path)
         index.emplace(caseBlind(names[i]), i);
     std::vector<FolderEntry> mirrored;
     std::vector<std::wstring> mirroredNames;
-    ListFolderAt(m_calls, *mirror, mirrored, &mirroredNames);
+    listFolderAt(m_calls, *mirror, mirrored, &mirroredNames);
     for (std::size_t i = 0; i < mirrored.size(); ++i) {
         const auto same = index.find(caseBlind(mirroredNames[i]));
         if (same != index.end())
@@ -151,7 +151,7 @@ std::optional<std::wstring> Win32VirtualStore::mirrorToWrite(const std::wstring&
         return std::nullopt;
     if (const auto there = m_calls.GetFileAttributesW(mirror->c_str()); there.value == INVALID_FILE_ATTRIBUTES) {
         if (there.error != ERROR_FILE_NOT_FOUND && there.error != ERROR_PATH_NOT_FOUND)
-            FailWithWin32Error(there.error);
+            failWithWin32Error(there.error);
         if (!writingIsRefused(path))
             return std::nullopt;
         makeFolders(mirror->substr(0, mirror->find_last_of(L'\\')));
@@ -166,7 +166,7 @@ bool Win32VirtualStore::writingIsRefused(const std::wstring& path)
         return false;
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
         return false;
-    const Win32Handle file(OpenExisting(m_calls, path, GENERIC_WRITE, ShareAll), m_calls);
+    const Win32Handle file(openExisting(m_calls, path, GENERIC_WRITE, ShareAll), m_calls);
     return file.error() == ERROR_ACCESS_DENIED;
 }
 
@@ -178,7 +178,7 @@ void Win32VirtualStore::makeFolders(const std::wstring& folder)
     for (;;) {
         const std::wstring part = folder.substr(0, end);
         if (const auto made = m_calls.CreateDirectoryW(part.c_str()); !made && made.error != ERROR_ALREADY_EXISTS)
-            FailWithWin32Error(made.error);
+            failWithWin32Error(made.error);
         if (end >= folder.size())
             return;
         end = folder.find(L'\\', end + 1);
@@ -192,7 +192,7 @@ void Win32VirtualStore::makeFolders(const std::wstring& folder)
 // where the path exists, so that it is compared as the folder it names.
 std::wstring Win32VirtualStore::fullPathOf(const std::wstring& path) const
 {
-    const std::wstring full = RequireValue(
+    const std::wstring full = requireValue(
         pathFrom([&](wchar_t* into, DWORD size) { return m_calls.GetFullPathNameW(path.c_str(), size, into); }));
     if (full.find(L'~') == std::wstring::npos)
         return full;
@@ -202,7 +202,7 @@ std::wstring Win32VirtualStore::fullPathOf(const std::wstring& path) const
     // long name: its short names stay.
     if (spelled.error == ERROR_FILE_NOT_FOUND || spelled.error == ERROR_PATH_NOT_FOUND)
         return full;
-    return RequireValue(std::move(spelled));
+    return requireValue(std::move(spelled));
 }
 
 // A name as Windows compares file names, letter case aside.

@@ -15,7 +15,7 @@ class Win32Calls;
 // them to the game: a 32-bit program from before Vista, run by the same
 // player. This program is 64-bit and declares its execution level, either of
 // which keeps Windows from virtualising it, so it looks for itself. Taken
-// from the running Windows by VirtualisationOfThisProcess(); tests give
+// from the running Windows by virtualisationOfThisProcess(); tests give
 // every combination.
 struct Virtualisation {
     // The process token's answers: GetTokenInformation's
@@ -38,7 +38,7 @@ struct Virtualisation {
 // What the running Windows answers: the token of this process and the
 // known folders. Under Wine, which has no UAC, a process is elevated and
 // nothing is virtualised.
-Virtualisation VirtualisationOfThisProcess(Win32Calls& calls);
+Virtualisation virtualisationOfThisProcess(Win32Calls& calls);
 
 // The game's view of the disk through the VirtualStore, where the
 // virtualisation applies: a file or folder of a path's mirror hides the

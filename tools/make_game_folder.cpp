@@ -110,14 +110,14 @@ int main(int argc, char** argv)
             const auto lines = linesOf(podList.value_or(""));
             if (podList)
                 writeFile(folder / "pod.ini",
-                    fixtures::MakePodList(lines.front(), std::vector<std::string>(lines.begin() + 1, lines.end())));
+                    fixtures::makePodList(lines.front(), std::vector<std::string>(lines.begin() + 1, lines.end())));
             for (const auto& [file, trackName] : tracks)
-                writeFile(folder / file, fixtures::MakeTrackArchive(trackName));
+                writeFile(folder / file, fixtures::makeTrackArchive(trackName));
             std::printf("%s: %zu archives, pod.ini %s\n", folder.string().c_str(), tracks.size(),
                 podList ? "written" : "not written");
             return 0;
         }
-        auto summary = fixtures::MakeGameFolder(folder, options);
+        auto summary = fixtures::makeGameFolder(folder, options);
         if (emptyPodList) {
             std::FILE* f = std::fopen((folder / "pod.ini").string().c_str(), "wb");
             if (!f || std::fputs("0\r\n", f) < 0 || std::fclose(f) != 0)

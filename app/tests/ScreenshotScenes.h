@@ -16,7 +16,7 @@ namespace screenshots {
 // missing, a name whose archive is gone, readable and unreadable archives.
 inline void makeDemoFolder(const fixtures::TempFolder& folder)
 {
-    folder.write("pod.ini", fixtures::MakePodList("4", {"music.pod", "sound.pod", "alpine.pod", "gone.pod"}));
+    folder.write("pod.ini", fixtures::makePodList("4", {"music.pod", "sound.pod", "alpine.pod", "gone.pod"}));
     for (const char* required : {"music.pod", "sound.pod", "ui.pod"})
         folder.write(required, "required");
     const std::vector<std::pair<std::string, std::string>> tracks = {
@@ -25,19 +25,19 @@ inline void makeDemoFolder(const fixtures::TempFolder& folder)
         {"forest.pod", "Forest Trail"},
     };
     for (const auto& [name, track] : tracks)
-        folder.write(name, fixtures::MakeTrackArchive(track));
-    folder.write("broken.pod", fixtures::MakeArchive(0, 120, "Intro\r\n", 130));
+        folder.write(name, fixtures::makeTrackArchive(track));
+    folder.write("broken.pod", fixtures::makeArchive(0, 120, "Intro\r\n", 130));
 }
 
 // Four entries: no scroll bar, and every column shown whole; the last row's
 // descenders and underscores are the lowest strokes a row holds.
 inline void makeSmallFolder(const fixtures::TempFolder& folder)
 {
-    folder.write("pod.ini", fixtures::MakePodList("2", {"alpine.pod", "canyon.pod"}));
-    folder.write("alpine.pod", fixtures::MakeTrackArchive("Alpine Run"));
-    folder.write("canyon.pod", fixtures::MakeTrackArchive("Red Canyon"));
-    folder.write("dunes.pod", fixtures::MakeTrackArchive("Dune Sprint"));
-    folder.write("track_01.pod", fixtures::MakeTrackArchive("Wgyj Qp_|"));
+    folder.write("pod.ini", fixtures::makePodList("2", {"alpine.pod", "canyon.pod"}));
+    folder.write("alpine.pod", fixtures::makeTrackArchive("Alpine Run"));
+    folder.write("canyon.pod", fixtures::makeTrackArchive("Red Canyon"));
+    folder.write("dunes.pod", fixtures::makeTrackArchive("Dune Sprint"));
+    folder.write("track_01.pod", fixtures::makeTrackArchive("Wgyj Qp_|"));
 }
 
 // The screen row of the table that the scenes double-click, and where.

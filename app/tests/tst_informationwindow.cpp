@@ -11,8 +11,8 @@ namespace {
 
 void makeFolder(const fixtures::TempFolder& folder)
 {
-    folder.write("pod.ini", fixtures::MakePodList("1", {"a.pod"}));
-    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    folder.write("pod.ini", fixtures::makePodList("1", {"a.pod"}));
+    folder.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
 }
 
 bool buttonShown(const Program& program)

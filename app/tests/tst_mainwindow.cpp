@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-using fixtures::MakeMixedFolder;
+using fixtures::makeMixedFolder;
 using tamseltest::makeFolder;
 using tamseltest::Program;
 using tamseltest::tableRowPoint;
@@ -89,7 +89,7 @@ void TestMainWindow::missingPodIniMessageBox()
 {
     QFETCH(bool, folderNamedPodIni);
     fixtures::TempFolder folder;
-    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    folder.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
     if (folderNamedPodIni)
         folder.write("pod.ini/inside", "x");
     Program program(folder);
@@ -143,7 +143,7 @@ void TestMainWindow::doubleClickReachesTheRowUnderThePointer()
 void TestMainWindow::saveWritesAndEnds()
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     doubleClickAt(program, tableRowPoint(1)); // a.pod off
     doubleClickAt(program, tableRowPoint(6)); // c.pod on
@@ -160,7 +160,7 @@ void TestMainWindow::saveWritesAndEnds()
 void TestMainWindow::errorBoxOfAFailedSave()
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     const std::string original = folder.read("pod.ini");
     const std::string podIni = (folder.path() / "pod.ini").string();
@@ -213,7 +213,7 @@ void TestMainWindow::scrollBar()
 void TestMainWindow::readerBlockedByMessageBox()
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     const std::string podIni = (folder.path() / "pod.ini").string();
     QCOMPARE(::chmod(podIni.c_str(), 0444), 0);

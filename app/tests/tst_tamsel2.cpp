@@ -329,7 +329,7 @@ void TestTamsel2::missingPodIniStops()
     QFETCH(std::uint32_t, key);
     QFETCH(bool, folderNamedPodIni);
     fixtures::TempFolder folder;
-    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    folder.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
     if (folderNamedPodIni)
         folder.write("pod.ini/keep", "x");
     const std::vector<std::string> before = folder.entries();
@@ -381,9 +381,9 @@ void TestTamsel2::saveWritesAndEnds()
 {
     QFETCH(QStringList, arguments);
     fixtures::TempFolder folder;
-    folder.write("pod.ini", fixtures::MakePodList("5", {"a.pod", "gone.pod"}));
-    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
-    folder.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
+    folder.write("pod.ini", fixtures::makePodList("5", {"a.pod", "gone.pod"}));
+    folder.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
+    folder.write("b.pod", fixtures::makeTrackArchive("Harbour Loop"));
 
     RunningProgram program(folder, arguments);
     QVERIFY(program.process.waitForStarted());

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         std::vector<double> ms;
     };
     std::vector<Kind> kinds = {
-        {"load_ms", [&] { entries = mountlist::testing::LoadMountList(fileSystem).Entries.size(); }, {}},
+        {"load_ms", [&] { entries = mountlist::testing::loadMountList(fileSystem).Entries.size(); }, {}},
         {"floor_ms", [&] { archives = runFloor(1); }, {}},
         {"floor_parallel_ms", [&] { archives = runFloor(threads); }, {}},
     };

@@ -8,10 +8,10 @@ namespace mountlist::testing {
 
 // The whole load into a fresh list; throws IoError on any failure, and
 // then nothing of the list is kept.
-inline MountList LoadMountList(FileSystem& fs)
+inline MountList loadMountList(FileSystem& fs)
 {
     LoadedMountList loaded;
-    mountlist::LoadMountList(fs, loaded);
+    mountlist::loadMountList(fs, loaded);
     return std::move(loaded.List);
 }
 

@@ -2,7 +2,7 @@
 
 // The platform's file layer as a type, for tests that hold it by value or
 // derive from it: the tests of the real disk, which run unchanged on every
-// platform. The program makes its layer by MakeNativeFileSystem() alone.
+// platform. The program makes its layer by makeNativeFileSystem() alone.
 
 #include "mountlist/NativeFileSystem.h"
 

@@ -10,7 +10,7 @@ namespace mountlist::testing {
 
 // The game folder's pod archives: the merge's look at the listing with no
 // pod.ini names, in its order. Throws what listing the folder failed with.
-inline std::vector<std::string> PodArchives(GameFolder& folder)
+inline std::vector<std::string> podArchives(GameFolder& folder)
 {
     std::vector<std::string> archives;
     std::vector<bool> listed;
@@ -20,7 +20,7 @@ inline std::vector<std::string> PodArchives(GameFolder& folder)
 
 // Their number, without copying a name: what a benchmark asks for to have
 // the folder listed, sorted and indexed.
-inline std::size_t PodArchiveCount(GameFolder& folder)
+inline std::size_t podArchiveCount(GameFolder& folder)
 {
     std::size_t count = 0;
     std::vector<bool> listed;

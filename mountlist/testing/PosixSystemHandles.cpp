@@ -12,7 +12,7 @@ namespace mountlist::testing {
 // like the tests that drive the POSIX layer; another POSIX system without
 // /proc has no count to give, and the check then fails rather than pass
 // unseen.
-HeldHandles HandlesHeldNow()
+HeldHandles handlesHeldNow()
 {
     HeldHandles held;
     DIR* folder = ::opendir("/proc/self/fd");

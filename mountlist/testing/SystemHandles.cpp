@@ -6,7 +6,7 @@ namespace mountlist::testing {
 
 std::string SystemHandles::changed() const
 {
-    const HeldHandles now = HandlesHeldNow();
+    const HeldHandles now = handlesHeldNow();
     for (const HeldHandles* held : {&m_before, &now}) {
         if (held->count < 0)
             return "the process's open files could not be counted: " + held->described.front();

@@ -20,7 +20,7 @@ struct HeldHandles {
 };
 
 // One per platform: PosixSystemHandles.cpp, Win32SystemHandles.cpp.
-HeldHandles HandlesHeldNow();
+HeldHandles handlesHeldNow();
 
 // Taken just before an operation, on the thread that runs it; changed() just
 // after it. The load's threads have all ended when it returns, and nothing
@@ -29,7 +29,7 @@ HeldHandles HandlesHeldNow();
 class SystemHandles {
 public:
     SystemHandles()
-        : m_before(HandlesHeldNow())
+        : m_before(handlesHeldNow())
     {
     }
 

@@ -77,7 +77,7 @@ std::string nameOf(HANDLE handle)
 // Wine's server down. Handles are given out from the lowest free value, so
 // after the last one in use a long run of values that are no handle ends
 // the search.
-HeldHandles HandlesHeldNow()
+HeldHandles handlesHeldNow()
 {
     HeldHandles held;
     static const auto query = reinterpret_cast<QueryObject>(

@@ -13,15 +13,15 @@ namespace {
 
 TEST(CaseFold, EqualAndOrder)
 {
-    EXPECT_TRUE(EqualNoCase("Music.Pod", "MUSIC.POD"));
-    EXPECT_FALSE(EqualNoCase("music.pod", "music.pod "));
-    EXPECT_FALSE(EqualNoCase("\xe9", "\xc9"));
-    EXPECT_FALSE(EqualNoCase("[", "{")); // not folded: only a to z are
-    EXPECT_TRUE(LessNoCase("a.pod", "B.pod"));
-    EXPECT_TRUE(LessNoCase("A.pod", "a.pod")); // the tie-break: raw bytes
-    EXPECT_FALSE(LessNoCase("a.pod", "A.pod"));
-    EXPECT_TRUE(LessNoCase("Z.pod", "_.pod")); // folded to capitals, "_" sorts after letters
-    EXPECT_TRUE(LessNoCase("ab", "abc"));
+    EXPECT_TRUE(equalNoCase("Music.Pod", "MUSIC.POD"));
+    EXPECT_FALSE(equalNoCase("music.pod", "music.pod "));
+    EXPECT_FALSE(equalNoCase("\xe9", "\xc9"));
+    EXPECT_FALSE(equalNoCase("[", "{")); // not folded: only a to z are
+    EXPECT_TRUE(lessNoCase("a.pod", "B.pod"));
+    EXPECT_TRUE(lessNoCase("A.pod", "a.pod")); // the tie-break: raw bytes
+    EXPECT_FALSE(lessNoCase("a.pod", "A.pod"));
+    EXPECT_TRUE(lessNoCase("Z.pod", "_.pod")); // folded to capitals, "_" sorts after letters
+    EXPECT_TRUE(lessNoCase("ab", "abc"));
 }
 
 // The comparisons fold eight bytes at once; this is the byte-at-a-time rule
@@ -30,8 +30,8 @@ bool referenceLess(std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = FoldByte(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldByte(static_cast<unsigned char>(b[i]));
+        const unsigned char x = foldByte(static_cast<unsigned char>(a[i]));
+        const unsigned char y = foldByte(static_cast<unsigned char>(b[i]));
         if (x != y)
             return x < y;
     }
@@ -44,7 +44,7 @@ std::string referenceFold(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded)
-        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+        c = static_cast<char>(foldByte(static_cast<unsigned char>(c)));
     return folded;
 }
 
@@ -71,8 +71,8 @@ TEST(CaseFold, WordwiseComparisonsAgreeWithTheByteRule)
                     c = static_cast<char>(c ^ 0x20);
             }
         }
-        ASSERT_EQ(LessNoCase(a, b), referenceLess(a, b)) << '"' << a << "\" vs \"" << b << '"';
-        ASSERT_EQ(EqualNoCase(a, b), referenceFold(a) == referenceFold(b))
+        ASSERT_EQ(lessNoCase(a, b), referenceLess(a, b)) << '"' << a << "\" vs \"" << b << '"';
+        ASSERT_EQ(equalNoCase(a, b), referenceFold(a) == referenceFold(b))
             << '"' << a << "\" vs \"" << b << '"';
         if (referenceFold(a) == referenceFold(b)) {
             ASSERT_EQ(NoCaseHash {}(a), NoCaseHash {}(b)) << '"' << a << "\" vs \"" << b << '"';

@@ -91,7 +91,7 @@ TEST(GameFolder, ListsEachFolderOnceForAnyNumberOfNames)
         EXPECT_TRUE(game.fileExists("SUB\\F" + std::to_string(i) + ".POD"));
         EXPECT_FALSE(game.fileExists("missing\\" + std::to_string(i)));
     }
-    EXPECT_EQ(testing::PodArchives(game).size(), 300u);
+    EXPECT_EQ(testing::podArchives(game).size(), 300u);
     EXPECT_EQ(fs.listings, (std::map<std::string, int> {{".", 1}, {"sub", 1}}));
     EXPECT_EQ(fs.kindQueries, 0);
 }
@@ -131,9 +131,9 @@ TEST(GameFolder, FolderThatCannotBeListed)
                 << "tested as Windows makes it";
             EXPECT_FALSE(game.fileExists("gone.pod"));
             if (f.mergeThrows)
-                EXPECT_THROW(testing::PodArchives(game), IoError);
+                EXPECT_THROW(testing::podArchives(game), IoError);
             else
-                EXPECT_TRUE(testing::PodArchives(game).empty());
+                EXPECT_TRUE(testing::podArchives(game).empty());
             fs.disarm();
         }
         {
@@ -143,7 +143,7 @@ TEST(GameFolder, FolderThatCannotBeListed)
             fs.arm({1, f.code, true, testing::bit(testing::Op::ListFolder)});
             EXPECT_TRUE(game.fileExists("SUB\\b.pod")) << "the folder's own listing finds SUB";
             EXPECT_FALSE(game.fileExists("sub\\B.POD"));
-            EXPECT_EQ(testing::PodArchives(game), std::vector<std::string> {"a.pod"});
+            EXPECT_EQ(testing::podArchives(game), std::vector<std::string> {"a.pod"});
             fs.disarm();
         }
     }

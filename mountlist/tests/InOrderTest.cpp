@@ -27,7 +27,7 @@ struct Failure : std::runtime_error {
     std::size_t item;
 };
 
-TEST(RunInOrder, TakesEveryResultInOrderAndStopsAtTheFirstFailure)
+TEST(runInOrder, TakesEveryResultInOrderAndStopsAtTheFirstFailure)
 {
     // With 4 in flight, 10,000 items go out 16 at a time until the last few
     // hundred, then fewer: failures at the start, inside and at the edges of
@@ -58,7 +58,7 @@ TEST(RunInOrder, TakesEveryResultInOrderAndStopsAtTheFirstFailure)
         std::vector<std::size_t> taken;
         std::size_t thrownAt = Count;
         try {
-            RunInOrder<std::size_t>(
+            runInOrder<std::size_t>(
                 Count, c.inFlight,
                 [&](std::size_t i) {
                     if (fails[i])
@@ -81,15 +81,15 @@ TEST(RunInOrder, TakesEveryResultInOrderAndStopsAtTheFirstFailure)
 }
 
 // A run on another thread than the caller's, held under way from the moment
-// it starts until RunInOrder has returned, so that a RunInOrder that returns
+// it starts until runInOrder has returned, so that a runInOrder that returns
 // before its threads have finished is seen doing so, whatever the speed of
-// the machine. A RunInOrder that waits, as it must, would wait for the held
+// the machine. A runInOrder that waits, as it must, would wait for the held
 // run for ever: the hold gives up a while after the failure is known, and
 // that limit decides nothing, it only ends the wait.
 class HeldRuns {
 public:
     // Raises the count of runs under way, and on another thread than the
-    // caller's holds this run until RunInOrder has returned.
+    // caller's holds this run until runInOrder has returned.
     void enter(bool onOtherThread)
     {
         std::unique_lock lock(m_mutex);
@@ -133,7 +133,7 @@ public:
         return m_heldAtFailure;
     }
 
-    // Called once RunInOrder has returned; what was under way then.
+    // Called once runInOrder has returned; what was under way then.
     int returned()
     {
         std::lock_guard lock(m_mutex);
@@ -161,8 +161,8 @@ private:
 };
 
 // A failure, in a run or in a take, while runs of later items are under way
-// on the other threads: RunInOrder returns only once they have all ended.
-TEST(RunInOrder, FailureWaitsForTheOtherThreads)
+// on the other threads: runInOrder returns only once they have all ended.
+TEST(runInOrder, FailureWaitsForTheOtherThreads)
 {
     constexpr std::size_t Count = 1000;
     constexpr std::size_t Failing = 100;
@@ -179,7 +179,7 @@ TEST(RunInOrder, FailureWaitsForTheOtherThreads)
             HeldRuns held;
             std::atomic<int> runs {0};
             const auto caller = std::this_thread::get_id();
-            EXPECT_THROW(RunInOrder<int>(
+            EXPECT_THROW(runInOrder<int>(
                              Count, 8,
                              [&](std::size_t i) {
                                  held.enter(i >= HeldFrom && std::this_thread::get_id() != caller);
@@ -199,8 +199,8 @@ TEST(RunInOrder, FailureWaitsForTheOtherThreads)
                                  }
                              }),
                 Failure);
-            EXPECT_EQ(held.returned(), 0) << "RunInOrder returned while runs were still under way";
-            EXPECT_EQ(held.seenAfterReturn(), 0) << "a run was still under way when RunInOrder returned";
+            EXPECT_EQ(held.returned(), 0) << "runInOrder returned while runs were still under way";
+            EXPECT_EQ(held.seenAfterReturn(), 0) << "a run was still under way when runInOrder returned";
             // No more results wait for their turn than the window holds, so
             // the run stopped long before the end.
             EXPECT_LT(runs.load(), static_cast<int>(Count));

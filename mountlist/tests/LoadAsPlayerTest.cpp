@@ -13,8 +13,8 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakePodList;
-using fixtures::MakeTrackArchive;
+using fixtures::makePodList;
+using fixtures::makeTrackArchive;
 using fixtures::TempFolder;
 
 // The two ways a player lost pod.ini with one click, tried with real file
@@ -31,28 +31,28 @@ TEST(Load, StoppedLoadAsThePlayer)
         {"an archive of mode 000", "b.pod", IoCode::AccessDenied},
         {"pod.ini of mode 200", "pod.ini", IoCode::AccessDenied},
     };
-    const std::string podIni = MakePodList("3", {"a.pod", "b.pod", "c.pod"});
+    const std::string podIni = makePodList("3", {"a.pod", "b.pod", "c.pod"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.write("pod.ini", podIni);
         for (const char* name : {"a.pod", "b.pod", "c.pod"})
-            folder.write(name, MakeTrackArchive(name));
+            folder.write(name, makeTrackArchive(name));
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-            fixtures::GiveToPlayer(entry.path());
-        fixtures::GiveToPlayer(folder.path());
+            fixtures::giveToPlayer(entry.path());
+        fixtures::giveToPlayer(folder.path());
         ASSERT_EQ(::chmod((folder.path() / c.unreadable).c_str(), std::string(c.unreadable) == "pod.ini" ? 0200 : 0), 0);
         CurrentFolder inside(folder.path());
-        const int code = fixtures::RunAsPlayer([] {
+        const int code = fixtures::runAsPlayer([] {
             PosixFileSystem fs;
             LoadedMountList loaded;
             int code = 0;
             try {
-                LoadMountList(fs, loaded);
+                loadMountList(fs, loaded);
             } catch (const IoError& error) {
                 code = error.code();
             }
-            SaveMountList(loaded, fs);
+            saveMountList(loaded, fs);
             return code;
         });
         EXPECT_EQ(code, c.expectedCode);
@@ -67,26 +67,26 @@ TEST(Load, StoppedLoadAsThePlayer)
 TEST(Load, GameFolderThatCannotBeListed)
 {
     TempFolder folder;
-    folder.write("pod.ini", MakePodList("2", {"a.pod", "B.POD"}));
-    folder.write("a.pod", MakeTrackArchive("Alpha"));
-    folder.write("b.pod", MakeTrackArchive("Beta"));
-    folder.write("c.pod", MakeTrackArchive("Gamma"));
+    folder.write("pod.ini", makePodList("2", {"a.pod", "B.POD"}));
+    folder.write("a.pod", makeTrackArchive("Alpha"));
+    folder.write("b.pod", makeTrackArchive("Beta"));
+    folder.write("c.pod", makeTrackArchive("Gamma"));
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        fixtures::GiveToPlayer(entry.path());
-    fixtures::GiveToPlayer(folder.path());
+        fixtures::giveToPlayer(entry.path());
+    fixtures::giveToPlayer(folder.path());
     ASSERT_EQ(::chmod(folder.path().c_str(), 0300), 0);
     CurrentFolder inside(folder.path());
-    const int code = fixtures::RunAsPlayer([] {
+    const int code = fixtures::runAsPlayer([] {
         PosixFileSystem fs;
-        if (!PodListExists(fs))
+        if (!podListExists(fs))
             return 1;
-        const MountList list = testing::LoadMountList(fs);
+        const MountList list = testing::loadMountList(fs);
         // B.POD is found only through a listing; c.pod only by the merge.
         if (list.Entries.size() != 2 || list.Entries[0].TrackName != " Alpha" || !list.Entries[1].PodName().empty())
             return 2;
-        SaveMountList(list, fs);
+        saveMountList(list, fs);
         ::unlink("pod.ini");
-        return PodListExists(fs) ? 3 : 0;
+        return podListExists(fs) ? 3 : 0;
     });
     ::chmod(folder.path().c_str(), 0755);
     EXPECT_EQ(code, 0) << "1: pod.ini not found, 2: wrong list, 3: a missing pod.ini found";

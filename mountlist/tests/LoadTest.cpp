@@ -16,10 +16,10 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakePodList;
-using fixtures::MakeTrackArchive;
+using fixtures::makePodList;
+using fixtures::makeTrackArchive;
 using fixtures::Row;
-using fixtures::RowsOf;
+using fixtures::rowsOf;
 using fixtures::TempFolder;
 using testing::CountingFileSystem;
 
@@ -28,25 +28,25 @@ TEST(Load, PodIniMustBeAFile)
     TempFolder folder;
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
-    EXPECT_FALSE(PodListExists(fs));
+    EXPECT_FALSE(podListExists(fs));
     std::filesystem::create_directory(folder.path() / "pod.ini");
-    EXPECT_FALSE(PodListExists(fs));
+    EXPECT_FALSE(podListExists(fs));
     std::filesystem::remove(folder.path() / "pod.ini");
     folder.write("Pod.Ini", "0\r\n");
-    EXPECT_TRUE(PodListExists(fs));
+    EXPECT_TRUE(podListExists(fs));
 }
 
 TEST(Load, BuildsTheWholeTable)
 {
     TempFolder folder;
-    fixtures::MakeMixedFolder(folder);
+    fixtures::makeMixedFolder(folder);
     CurrentFolder inside(folder.path());
     CountingFileSystem fs;
     const testing::SystemHandles held;
-    auto list = testing::LoadMountList(fs);
+    auto list = testing::loadMountList(fs);
     EXPECT_EQ(held.changed(), "") << "the load left a file open";
 
-    EXPECT_EQ(RowsOf(list), fixtures::MixedFolderRows());
+    EXPECT_EQ(rowsOf(list), fixtures::mixedFolderRows());
     EXPECT_EQ(list.MountedCount, 5);
     EXPECT_EQ(list.AvailableCount, 1);
     // The folder is listed once; only the four ordinary archives are opened
@@ -63,11 +63,11 @@ TEST(Load, BuildsTheWholeTable)
 TEST(Load, ProbesAnArchiveInAFolderWhereTheLoadFoundIt)
 {
     TempFolder folder;
-    folder.write("pod.ini", MakePodList("2", {"data\\tracks\\dunes.pod", "Data\\Tracks\\DUNES.POD"}));
-    folder.write("data/tracks/dunes.pod", MakeTrackArchive("Dune Sea"));
+    folder.write("pod.ini", makePodList("2", {"data\\tracks\\dunes.pod", "Data\\Tracks\\DUNES.POD"}));
+    folder.write("data/tracks/dunes.pod", makeTrackArchive("Dune Sea"));
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
-    EXPECT_EQ(RowsOf(testing::LoadMountList(fs)), (std::vector<Row> {
+    EXPECT_EQ(rowsOf(testing::loadMountList(fs)), (std::vector<Row> {
         Row::found("data\\tracks\\dunes.pod", true, " Dune Sea"),
         Row::found("Data\\Tracks\\DUNES.POD", true, " Dune Sea"),
     }));
@@ -81,25 +81,25 @@ TEST(Load, NamesFindTheArchiveTheGameOpensAndSaveAsWritten)
 {
     TempFolder folder;
     for (const auto& file : testing::NameCaseFiles)
-        folder.write(file.path, MakeTrackArchive(file.trackName));
+        folder.write(file.path, makeTrackArchive(file.trackName));
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
     for (const auto& c : testing::NameCases) {
         SCOPED_TRACE(std::string("pod.ini names \"") + c.name + "\"");
-        folder.write("pod.ini", MakePodList("1", {c.name}));
+        folder.write("pod.ini", makePodList("1", {c.name}));
         std::vector<Row> rows = {
             c.trackName ? Row::found(c.name, true, std::string(" ") + c.trackName) : Row::notFound(c.name, true)};
         // The merge still compares the names as written, a to z folded: the
         // folder's a.pod is offered beside "a.pod " as an archive of its own.
-        if (!EqualNoCase(c.name, "a.pod"))
+        if (!equalNoCase(c.name, "a.pod"))
             rows.push_back(Row::found("a.pod", false, " Alpha"));
         try {
             const testing::SystemHandles held;
-            const MountList list = testing::LoadMountList(fs);
-            EXPECT_EQ(RowsOf(list), rows);
-            SaveMountList(list, fs);
+            const MountList list = testing::loadMountList(fs);
+            EXPECT_EQ(rowsOf(list), rows);
+            saveMountList(list, fs);
             EXPECT_EQ(held.changed(), "") << "the load or the save left a file open";
-            EXPECT_EQ(folder.read("pod.ini"), c.trackName ? MakePodList("1", {c.name}) : MakePodList("0", {}));
+            EXPECT_EQ(folder.read("pod.ini"), c.trackName ? makePodList("1", {c.name}) : makePodList("0", {}));
         } catch (const IoError& error) {
             // A file taken for the name that the probe then cannot open.
             ADD_FAILURE() << "stopped: " << error.what();
@@ -112,11 +112,11 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     TempFolder folder;
     fixtures::GameFolderOptions options;
     options.archives = 200;
-    auto summary = fixtures::MakeGameFolder(folder.path(), options);
+    auto summary = fixtures::makeGameFolder(folder.path(), options);
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
     const testing::SystemHandles held;
-    auto list = testing::LoadMountList(fs);
+    auto list = testing::loadMountList(fs);
     EXPECT_EQ(held.changed(), "") << "the load left a file open";
     EXPECT_EQ(list.Entries.size(), summary.files + options.missing);
     EXPECT_EQ(list.MountedCount, static_cast<std::int32_t>(summary.mountedNames));
@@ -126,8 +126,8 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     EXPECT_EQ(cantRead, static_cast<int>(options.unreadable));
 
     // Saving unchanged keeps every mounted name that has a file.
-    SaveMountList(list, fs);
-    auto again = testing::LoadMountList(fs);
+    saveMountList(list, fs);
+    auto again = testing::loadMountList(fs);
     EXPECT_EQ(held.changed(), "") << "the save or the load after it left a file open";
     EXPECT_EQ(again.MountedCount, static_cast<std::int32_t>(summary.mountedNames - options.missing));
     EXPECT_EQ(again.Entries.size(), summary.files);
@@ -137,7 +137,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
 // button writes. The save writes only a list built from pod.ini.
 TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
 {
-    const std::string podIni = MakePodList("3", {"a.pod", "b.pod", "c.pod"});
+    const std::string podIni = makePodList("3", {"a.pod", "b.pod", "c.pod"});
     const std::vector<Row> merged = {
         {"a.pod", true, " Alpha", "a.pod"},
         {"b.pod", true, "b.pod", "b.pod"},
@@ -163,8 +163,8 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
         TempFolder folder;
         folder.write("pod.ini", podIni);
         for (const char* name : {"a.pod", "b.pod", "c.pod", "d.pod"})
-            folder.write(name, MakeTrackArchive(std::string("Track ") + name));
-        folder.write("a.pod", MakeTrackArchive("Alpha"));
+            folder.write(name, makeTrackArchive(std::string("Track ") + name));
+        folder.write("a.pod", makeTrackArchive("Alpha"));
         CurrentFolder inside(folder.path());
         NativeFileSystem real;
         testing::FaultyFileSystem fs(real);
@@ -173,7 +173,7 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
         const testing::SystemHandles held;
         fs.arm({c.failingOpen, c.failingCode, false, testing::bit(testing::Op::Open)});
         try {
-            LoadMountList(fs, loaded);
+            loadMountList(fs, loaded);
             ADD_FAILURE() << "the load went through";
         } catch (const IoError& error) {
             EXPECT_EQ(error.code(), c.failingCode);
@@ -181,16 +181,16 @@ TEST(Load, StoppedLoadKeepsWhatASaveNeeds)
         fs.disarm();
         EXPECT_EQ(held.changed(), "") << "the stopped load left a file open";
         EXPECT_EQ(loaded.PodListRead, c.podListRead);
-        EXPECT_EQ(RowsOf(loaded.List), c.rows);
+        EXPECT_EQ(rowsOf(loaded.List), c.rows);
         if (c.podListRead) {
             EXPECT_EQ(loaded.List.MountedCount, 3);
             EXPECT_EQ(loaded.List.AvailableCount, 1);
         }
-        SaveMountList(loaded, fs);
+        saveMountList(loaded, fs);
         EXPECT_EQ(folder.read("pod.ini"), c.savedPodIni);
 
         // The load at a later activation replaces the list; it never appends.
-        LoadMountList(fs, loaded);
+        loadMountList(fs, loaded);
         EXPECT_EQ(held.changed(), "") << "the save or the load after it left a file open";
         EXPECT_TRUE(loaded.PodListRead);
         ASSERT_EQ(loaded.List.Entries.size(), 4u);

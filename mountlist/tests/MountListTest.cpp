@@ -16,7 +16,7 @@ namespace {
 
 using fixtures::CurrentFolder;
 using fixtures::Row;
-using fixtures::RowsOf;
+using fixtures::rowsOf;
 using fixtures::TempFolder;
 
 // A game folder holding these files, with the list built from these names.
@@ -50,8 +50,8 @@ const std::string Required = " Required File, Dont Remove!";
 // The mark column's texts, as the table shows them.
 TEST(MountList, MountedMarks)
 {
-    EXPECT_EQ(MountedMark(true), "      YES");
-    EXPECT_EQ(MountedMark(false), "       No");
+    EXPECT_EQ(mountedMark(true), "      YES");
+    EXPECT_EQ(mountedMark(false), "       No");
 }
 
 TEST(MountList, EmptyFolderAndCountZero)
@@ -74,7 +74,7 @@ TEST(MountList, CountersFollowTheCountLineNotTheEntries)
 {
     Game game({"a.pod", "b.pod", "c.pod"});
     auto list = game.build({"a.pod", "b.pod", "c.pod"}, 5);
-    EXPECT_EQ(RowsOf(list), (std::vector<Row> {Row::found("a.pod", true, "a.pod"), Row::found("b.pod", true, "b.pod"),
+    EXPECT_EQ(rowsOf(list), (std::vector<Row> {Row::found("a.pod", true, "a.pod"), Row::found("b.pod", true, "b.pod"),
                                 Row::found("c.pod", true, "c.pod")}));
     EXPECT_EQ(list.MountedCount, 5);
     EXPECT_EQ(list.AvailableCount, -2);
@@ -117,7 +117,7 @@ TEST(MountList, FolderMerge)
     for (const auto& c : cases) {
         Game game(c.files);
         auto list = game.build(c.names, static_cast<std::int32_t>(c.names.size()));
-        EXPECT_EQ(RowsOf(list), c.rows) << c.label;
+        EXPECT_EQ(rowsOf(list), c.rows) << c.label;
         EXPECT_EQ(list.AvailableCount, static_cast<std::int32_t>(c.rows.size() - c.names.size())) << c.label;
     }
 }
@@ -126,9 +126,9 @@ TEST(MountList, RequiredPodsMatchWithoutCaseAndNothingElse)
 {
     for (const char* name : {"music.pod", "Music.Pod", "MUSIC.POD", "sound.pod", "ui.pod", "cockpit.pod", "truck.pod",
              "truck2.pod", "STARTUP.POD"})
-        EXPECT_TRUE(IsRequiredPod(name)) << name;
+        EXPECT_TRUE(isRequiredPod(name)) << name;
     for (const char* name : {"music.pod ", " music.pod", "sub\\music.pod", "sub/music.pod", "music.po", "truck3.pod", ""})
-        EXPECT_FALSE(IsRequiredPod(name)) << name;
+        EXPECT_FALSE(isRequiredPod(name)) << name;
 }
 
 TEST(MountList, OnlyRegularVisibleFilesAreListed)
@@ -153,7 +153,7 @@ TEST(MountList, OnlyRegularVisibleFilesAreListed)
         ::close(s);
     }
     auto list = game.build({".hidden.pod", "fifo.pod"}, 2);
-    EXPECT_EQ(RowsOf(list), (std::vector<Row> {
+    EXPECT_EQ(rowsOf(list), (std::vector<Row> {
                               Row::found(".hidden.pod", true, ".hidden.pod"), // named, so found though hidden
                               Row::notFound("fifo.pod", true), // named, but not a file
                               Row::found("link.pod", false, "link.pod"),
@@ -169,19 +169,19 @@ TEST(MountList, ANameMatchingAFolderAndAnArchiveCoversTheArchive)
     Game game({"x.pod", "y.pod"});
     std::filesystem::create_directory(game.folder.path() / "X.POD");
     auto list = game.build({"x.pod"}, 1);
-    EXPECT_EQ(RowsOf(list), (std::vector<Row> {Row::found("x.pod", true, "x.pod"), Row::found("y.pod", false, "y.pod")}));
+    EXPECT_EQ(rowsOf(list), (std::vector<Row> {Row::found("x.pod", true, "x.pod"), Row::found("y.pod", false, "y.pod")}));
 }
 
 TEST(MountList, ToggleTwiceRestores)
 {
     Game game({"a.pod", "b.pod"});
     auto list = game.build({"a.pod"}, 1);
-    const auto before = RowsOf(list);
+    const auto before = rowsOf(list);
     for (std::ptrdiff_t i : {0, 1}) {
         ToggleMounted(list, i);
-        EXPECT_NE(RowsOf(list), before);
+        EXPECT_NE(rowsOf(list), before);
         ToggleMounted(list, i);
-        EXPECT_EQ(RowsOf(list), before);
+        EXPECT_EQ(rowsOf(list), before);
         EXPECT_EQ(list.MountedCount, 1);
         EXPECT_EQ(list.AvailableCount, 1);
     }

@@ -13,7 +13,7 @@ namespace {
 using fixtures::CurrentFolder;
 using fixtures::TempFolder;
 
-TEST(ConvertCount, Table)
+TEST(convertCount, Table)
 {
     const struct {
         std::string line;
@@ -65,7 +65,7 @@ TEST(ConvertCount, Table)
         {"2147483649 ", -2147483647},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ConvertCount(c.line), c.count) << "line \"" << c.line << "\"";
+        EXPECT_EQ(convertCount(c.line), c.count) << "line \"" << c.line << "\"";
 }
 
 struct ReadCase {
@@ -81,10 +81,10 @@ PodListContents readBytes(const std::string& bytes)
     folder.write("pod.ini", bytes);
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
-    return ReadPodList(fs, "pod.ini");
+    return readPodList(fs, "pod.ini");
 }
 
-TEST(ReadPodList, Table)
+TEST(readPodList, Table)
 {
     const std::string bigName(200000, 'n');
     const ReadCase cases[] = {
@@ -120,7 +120,7 @@ TEST(ReadPodList, Table)
     }
 }
 
-TEST(ReadPodList, EveryPrefixOfAFileReadsWithoutError)
+TEST(readPodList, EveryPrefixOfAFileReadsWithoutError)
 {
     const std::string full = "3\r\na.pod\r\nbb.pod\r\nccc.pod\r\n";
     for (std::size_t n = 0; n <= full.size(); ++n) {
@@ -131,7 +131,7 @@ TEST(ReadPodList, EveryPrefixOfAFileReadsWithoutError)
     }
 }
 
-TEST(ReadPodList, UnopenableFilesAreErrors)
+TEST(readPodList, UnopenableFilesAreErrors)
 {
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "folder.ini");
@@ -145,17 +145,17 @@ TEST(ReadPodList, UnopenableFilesAreErrors)
         {"folder.ini", 5}, // refused, never opened as a file
     };
     for (const auto& c : cases)
-        EXPECT_EQ(testing::IoErrorCode([&] { ReadPodList(fs, c.name); }), c.code) << c.name;
+        EXPECT_EQ(testing::IoErrorCode([&] { readPodList(fs, c.name); }), c.code) << c.name;
 }
 
-TEST(FormatPodList, ExactBytes)
+TEST(formatPodList, ExactBytes)
 {
-    EXPECT_EQ(FormatPodList({}), "0\r\n");
-    EXPECT_EQ(FormatPodList({"a.pod", "b.pod"}), "2\r\na.pod\r\nb.pod\r\n");
-    EXPECT_EQ(FormatPodList({"A.POD", "x y.pod ", "\xe9.pod"}), "3\r\nA.POD\r\nx y.pod \r\n\xe9.pod\r\n");
+    EXPECT_EQ(formatPodList({}), "0\r\n");
+    EXPECT_EQ(formatPodList({"a.pod", "b.pod"}), "2\r\na.pod\r\nb.pod\r\n");
+    EXPECT_EQ(formatPodList({"A.POD", "x y.pod ", "\xe9.pod"}), "3\r\nA.POD\r\nx y.pod \r\n\xe9.pod\r\n");
 }
 
-TEST(FormatPodList, RoundTripsThroughTheReader)
+TEST(formatPodList, RoundTripsThroughTheReader)
 {
     const std::vector<std::vector<std::string>> lists = {
         {},
@@ -165,7 +165,7 @@ TEST(FormatPodList, RoundTripsThroughTheReader)
         std::vector<std::string>(1000, "many.pod"),
     };
     for (const auto& names : lists) {
-        auto contents = readBytes(FormatPodList(names));
+        auto contents = readBytes(formatPodList(names));
         EXPECT_EQ(contents.Count, static_cast<std::int32_t>(names.size()));
         EXPECT_EQ(contents.Names, names);
     }

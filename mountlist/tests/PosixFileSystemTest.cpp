@@ -136,7 +136,7 @@ TEST(PosixFileSystem, ReportsEachErrorWithTheCodeOfItsMessage)
     std::filesystem::create_directory(folder.path() / "empty");
     std::filesystem::create_symlink("loop", folder.path() / "loop");
     ASSERT_EQ(::chmod((folder.path() / "sealed").c_str(), 0), 0);
-    fixtures::GiveToPlayer(folder.path());
+    fixtures::giveToPlayer(folder.path());
     CurrentFolder inside(folder.path());
     PosixFileSystem fs;
     // A program that runs may not be written, not even by its owner.
@@ -168,12 +168,12 @@ TEST(PosixFileSystem, ReportsEachErrorWithTheCodeOfItsMessage)
             IoCode::TooManyOpenFiles},
         // Root reads a file of mode 000 anyway: the player does not.
         {"EACCES",
-            [&] { return fixtures::RunAsPlayer([&] { return codeFromChild([&] { fs.openForReading("sealed", Sharing::Everyone); }); }); },
+            [&] { return fixtures::runAsPlayer([&] { return codeFromChild([&] { fs.openForReading("sealed", Sharing::Everyone); }); }); },
             IoCode::AccessDenied},
         // Giving a file to root is refused to everyone else.
         {"EPERM",
             [&] {
-                return fixtures::RunAsPlayer([&] {
+                return fixtures::runAsPlayer([&] {
                     auto file = fs.createNew("given");
                     return codeFromChild([&] { file->takeAttributesOf("file"); });
                 });
@@ -222,8 +222,8 @@ TEST(PosixFileSystem, ReadOnlyFileSystemIsAccessDenied)
 // reliability tests.)
 TEST(PosixFileSystem, ErrorsThatCannotBeProvokedHere)
 {
-    EXPECT_EQ(CodeForErrno(ENFILE), IoCode::TooManyOpenFiles);
-    EXPECT_EQ(CodeForErrno(EDQUOT), IoCode::DiskFull);
+    EXPECT_EQ(codeForErrno(ENFILE), IoCode::TooManyOpenFiles);
+    EXPECT_EQ(codeForErrno(EDQUOT), IoCode::DiskFull);
 }
 
 } // namespace

@@ -24,24 +24,24 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakeTrackArchive;
+using fixtures::makeTrackArchive;
 using fixtures::Row;
-using fixtures::RowsOf;
+using fixtures::rowsOf;
 using fixtures::TempFolder;
 using testing::FaultPlan;
 using testing::FaultyFileSystem;
 using testing::Op;
 
-// Every kind of entry (fixtures::MakeMixedFolder) and three more archives
+// Every kind of entry (fixtures::makeMixedFolder) and three more archives
 // appended from the folder. Seven archives are probed, in this order, under
 // these paths.
 const std::vector<std::string> Probed = {"a.pod", "b.pod", "short.pod", "c.pod", "d.pod", "e.pod", "f.pod"};
 
 void makeGame(const TempFolder& folder)
 {
-    fixtures::MakeMixedFolder(folder);
+    fixtures::makeMixedFolder(folder);
     for (const char* name : {"d", "e", "f"})
-        folder.write(std::string(name) + ".pod", MakeTrackArchive(std::string("Track ") + name));
+        folder.write(std::string(name) + ".pod", makeTrackArchive(std::string("Track ") + name));
 }
 
 // What a pass stopped at the probed archive `failed` leaves: the entries
@@ -53,7 +53,7 @@ std::vector<Row> stoppedAt(const std::vector<Row>& complete, const std::string& 
     bool reached = false;
     for (Row& row : rows) {
         reached = reached || row.podName == failed || (failed == "b.pod" && row.name == "B.POD");
-        if (reached && row.podName != "" && !IsRequiredPod(row.name))
+        if (reached && row.podName != "" && !isRequiredPod(row.name))
             row.trackName = row.name;
     }
     return rows;
@@ -69,11 +69,11 @@ Outcome load(FileSystem& fs)
     LoadedMountList loaded;
     Outcome outcome;
     try {
-        LoadMountList(fs, loaded);
+        loadMountList(fs, loaded);
     } catch (const IoError& error) {
         outcome.code = error.code();
     }
-    outcome.rows = RowsOf(loaded.List);
+    outcome.rows = rowsOf(loaded.List);
     return outcome;
 }
 
@@ -86,7 +86,7 @@ TEST(ProbePass, SameFirstFailureAsOneAtATimeForEveryArchiveAndOperation)
     FaultyFileSystem fs(real);
     const std::vector<Row> complete = load(fs).rows;
     ASSERT_EQ(complete.size(), 9u);
-    EXPECT_EQ(std::vector<Row>(complete.begin(), complete.begin() + 6), fixtures::MixedFolderRows());
+    EXPECT_EQ(std::vector<Row>(complete.begin(), complete.begin() + 6), fixtures::mixedFolderRows());
     EXPECT_EQ(complete[8], Row::found("f.pod", false, " Track f"));
 
     int failures = 0;
@@ -260,7 +260,7 @@ TEST(ProbePass, HoldsNoMoreArchivesOpenThanItsRequestsInFlight)
     TempFolder folder;
     fixtures::GameFolderOptions options;
     options.archives = 300;
-    fixtures::MakeGameFolder(folder.path(), options);
+    fixtures::makeGameFolder(folder.path(), options);
     CurrentFolder inside(folder.path());
     NativeFileSystem real;
     const std::vector<Row> complete = load(real).rows;

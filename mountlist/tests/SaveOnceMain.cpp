@@ -11,9 +11,9 @@
 
 int main()
 {
-    const auto fs = mountlist::MakeNativeFileSystem();
+    const auto fs = mountlist::makeNativeFileSystem();
     try {
-        const auto way = mountlist::ReplaceContent(*fs, "pod.ini", "1\r\na.pod\r\n");
+        const auto way = mountlist::replaceContent(*fs, "pod.ini", "1\r\na.pod\r\n");
         std::puts(way == mountlist::ReplaceMethod::NewFile ? "new file" : "in place");
         return 0;
     } catch (const mountlist::IoError& error) {

@@ -30,7 +30,7 @@ TEST(Save, KeepsPermissionBits)
         ASSERT_EQ(::chmod((folder.path() / "pod.ini").c_str(), mode), 0);
         CurrentFolder inside(folder.path());
         PosixFileSystem fs;
-        WritePodList(fs, "pod.ini", {"a.pod"});
+        writePodList(fs, "pod.ini", {"a.pod"});
         EXPECT_EQ(modeOf(folder.path() / "pod.ini"), mode) << std::oct << mode;
     }
 }
@@ -42,7 +42,7 @@ TEST(Save, ReplacesTheFileBehindASymbolicLink)
     std::filesystem::create_symlink("real/list.ini", folder.path() / "pod.ini");
     CurrentFolder inside(folder.path());
     PosixFileSystem fs;
-    WritePodList(fs, "pod.ini", {"a.pod"});
+    writePodList(fs, "pod.ini", {"a.pod"});
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "pod.ini"));
     EXPECT_EQ(folder.read("real/list.ini"), "1\r\na.pod\r\n");
     EXPECT_EQ(folder.entries(), (std::vector<std::string> {"pod.ini", "real"}));
@@ -112,12 +112,12 @@ TEST(Save, KeepsTheFileThePlayerHad)
         auto save = [] {
             PosixFileSystem fs;
             try {
-                return ReplaceContent(fs, "pod.ini", "1\r\na.pod\r\n") == ReplaceMethod::NewFile ? 1 : 2;
+                return replaceContent(fs, "pod.ini", "1\r\na.pod\r\n") == ReplaceMethod::NewFile ? 1 : 2;
             } catch (const IoError& error) {
                 return 100 + error.code();
             }
         };
-        const int result = c.asPlayer ? fixtures::RunAsPlayer(save) : save();
+        const int result = c.asPlayer ? fixtures::runAsPlayer(save) : save();
         EXPECT_EQ(result, c.method == ReplaceMethod::NewFile ? 1 : 2) << "1: new file, 2: in place, 100+: error";
         EXPECT_EQ(folder.read("pod.ini"), "1\r\na.pod\r\n");
         EXPECT_EQ(ownerOf(podIni), c.podIni);
@@ -138,10 +138,10 @@ TEST(Save, RefusesWhatThePlayerMayNotWrite)
     ASSERT_EQ(::chmod(podIni.c_str(), 0644), 0); // root's, not the player's
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     CurrentFolder inside(folder.path());
-    const int result = fixtures::RunAsPlayer([] {
+    const int result = fixtures::runAsPlayer([] {
         PosixFileSystem fs;
         try {
-            WritePodList(fs, "pod.ini", {"a.pod"});
+            writePodList(fs, "pod.ini", {"a.pod"});
             return 0;
         } catch (const IoError& error) {
             return error.code();

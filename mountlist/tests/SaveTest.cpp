@@ -21,7 +21,7 @@ using fixtures::TempFolder;
 int saveError(NativeFileSystem& fs, const std::vector<std::string>& names)
 {
     try {
-        WritePodList(fs, "pod.ini", names);
+        writePodList(fs, "pod.ini", names);
         return 0;
     } catch (const IoError& error) {
         return error.code();
@@ -35,10 +35,10 @@ TEST(Save, WritesExactBytesAndLeavesNothingElse)
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
     const testing::SystemHandles held;
-    WritePodList(fs, "pod.ini", {"a.pod", "b.pod"});
+    writePodList(fs, "pod.ini", {"a.pod", "b.pod"});
     EXPECT_EQ(held.changed(), "") << "the save left a file open";
     EXPECT_EQ(folder.read("pod.ini"), "2\r\na.pod\r\nb.pod\r\n");
-    WritePodList(fs, "pod.ini", {});
+    writePodList(fs, "pod.ini", {});
     EXPECT_EQ(folder.read("pod.ini"), "0\r\n");
     EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
 }
@@ -65,7 +65,7 @@ TEST(Save, ReplacesAStrayTemporaryFileFromAKilledSave)
     folder.write(".pod.ini.tamsel-save", "half a li");
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
-    WritePodList(fs, "pod.ini", {"a.pod"});
+    writePodList(fs, "pod.ini", {"a.pod"});
     EXPECT_EQ(folder.read("pod.ini"), "1\r\na.pod\r\n");
     EXPECT_EQ(folder.entries(), std::vector<std::string> {"pod.ini"});
 }
@@ -77,10 +77,10 @@ TEST(Save, WritesToThePodIniTheGameReadsWhateverItsCase)
     folder.write("POD.INI", "1\r\na.pod\r\n");
     CurrentFolder inside(folder.path());
     NativeFileSystem fs;
-    ASSERT_TRUE(PodListExists(fs));
-    auto list = testing::LoadMountList(fs);
+    ASSERT_TRUE(podListExists(fs));
+    auto list = testing::loadMountList(fs);
     ToggleMounted(list, 0);
-    SaveMountList(list, fs);
+    saveMountList(list, fs);
     EXPECT_EQ(folder.read("POD.INI"), "0\r\n");
     EXPECT_EQ(folder.entries(), (std::vector<std::string> {"POD.INI", "a.pod"}));
 }
@@ -96,7 +96,7 @@ TEST(Save, FailureAfterTheTemporaryFileWasOpenedKeepsTheOldList)
     fs.arm({1, IoCode::DiskFull, true, testing::bit(testing::Op::Write)});
     int code = 0;
     try {
-        WritePodList(fs, "pod.ini", {"x.pod"});
+        writePodList(fs, "pod.ini", {"x.pod"});
     } catch (const IoError& error) {
         code = error.code();
     }

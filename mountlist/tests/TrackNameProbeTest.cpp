@@ -12,7 +12,7 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakeArchive;
+using fixtures::makeArchive;
 using fixtures::TempFolder;
 using testing::CountingFileSystem;
 
@@ -48,7 +48,7 @@ std::optional<std::string> probeBytes(const std::string& bytes)
 // A well-formed archive with record count 1 whose text starts at 200.
 std::string withText(const std::string& text)
 {
-    return MakeArchive(1, 200, text, 200 + 300);
+    return makeArchive(1, 200, text, 200 + 300);
 }
 
 TEST(ProbeTrackName, TextTable)
@@ -91,16 +91,16 @@ TEST(ProbeTrackName, SizeBoundaries)
     } cases[] = {
         {"0 bytes", "", false},
         {"1 byte", "\x00", false},
-        {"count 0, 83 bytes: field cut short", MakeArchive(0, 0, "").substr(0, 83), false},
-        {"count 1, 120 bytes", MakeArchive(1, 0, "").substr(0, 120), false},
-        {"count 1, 123 bytes", MakeArchive(1, 0, "").substr(0, 123), false},
-        {"count 1, 124 bytes, text position 0", MakeArchive(1, 0, "").substr(0, 124), false},
-        {"text position 1000, 1200 bytes", MakeArchive(1, 1000, text, 1200), false},
-        {"text position 1000, 1201 bytes", MakeArchive(1, 1000, text, 1201), true},
-        {"text position at the end", MakeArchive(1, 1201, "", 1201), false},
-        {"text position 2^31", MakeArchive(1, 0x80000000u, "", 2000), false},
-        {"text position 2^32 - 1", MakeArchive(1, 0xFFFFFFFFu, "", 2000), false},
-        {"text position 0 inside a large archive", MakeArchive(0, 0, "", 400), true},
+        {"count 0, 83 bytes: field cut short", makeArchive(0, 0, "").substr(0, 83), false},
+        {"count 1, 120 bytes", makeArchive(1, 0, "").substr(0, 120), false},
+        {"count 1, 123 bytes", makeArchive(1, 0, "").substr(0, 123), false},
+        {"count 1, 124 bytes, text position 0", makeArchive(1, 0, "").substr(0, 124), false},
+        {"text position 1000, 1200 bytes", makeArchive(1, 1000, text, 1200), false},
+        {"text position 1000, 1201 bytes", makeArchive(1, 1000, text, 1201), true},
+        {"text position at the end", makeArchive(1, 1201, "", 1201), false},
+        {"text position 2^31", makeArchive(1, 0x80000000u, "", 2000), false},
+        {"text position 2^32 - 1", makeArchive(1, 0xFFFFFFFFu, "", 2000), false},
+        {"text position 0 inside a large archive", makeArchive(0, 0, "", 400), true},
     };
     for (const auto& c : cases) {
         auto result = probeBytes(c.bytes);
@@ -111,9 +111,9 @@ TEST(ProbeTrackName, SizeBoundaries)
 TEST(ProbeTrackName, RecordCountMovesThePositionField)
 {
     for (std::uint32_t count : {0u, 1u, 2u, 255u, 256u, 65535u}) {
-        const std::uint64_t field = fixtures::PositionFieldAt(count);
+        const std::uint64_t field = fixtures::positionFieldAt(count);
         const auto textPosition = static_cast<std::uint32_t>(field + 4);
-        auto bytes = MakeArchive(static_cast<std::uint16_t>(count), textPosition, "I\r\nJ\r\nFound\r\n",
+        auto bytes = makeArchive(static_cast<std::uint16_t>(count), textPosition, "I\r\nJ\r\nFound\r\n",
             textPosition + fixtures::TextTailBytes + 1);
         EXPECT_EQ(probeBytes(bytes).value_or("<failure>"), " Found") << "record count " << count;
         // One byte short of the position field.
@@ -124,7 +124,7 @@ TEST(ProbeTrackName, RecordCountMovesThePositionField)
 TEST(ProbeTrackName, ReadsOnlyTheFieldsItNeeds)
 {
     TempFolder folder;
-    folder.write("a.pod", MakeArchive(2, 500, "I\r\nJ\r\nK\r\n", 5000));
+    folder.write("a.pod", makeArchive(2, 500, "I\r\nJ\r\nK\r\n", 5000));
     CurrentFolder inside(folder.path());
     CountingFileSystem fs;
     ASSERT_TRUE(ProbeTrackName(fs, "a.pod"));

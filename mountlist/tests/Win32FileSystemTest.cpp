@@ -37,8 +37,8 @@ namespace {
 
 using fixtures::CurrentFolder;
 using fixtures::OldList;
-using fixtures::MakePodList;
-using fixtures::MakeTrackArchive;
+using fixtures::makePodList;
+using fixtures::makeTrackArchive;
 using fixtures::TempFolder;
 using testing::IoErrorCode;
 
@@ -83,8 +83,8 @@ TEST(Win32FileSystem, ErrorCodes)
         {ERROR_LOCK_VIOLATION, 33, "I/O error 33"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CodeForWin32Error(c.error), c.code) << c.error;
-        EXPECT_EQ(IoError(CodeForWin32Error(c.error)).message(), c.message) << c.error;
+        EXPECT_EQ(codeForWin32Error(c.error), c.code) << c.error;
+        EXPECT_EQ(IoError(codeForWin32Error(c.error)).message(), c.message) << c.error;
     }
 }
 
@@ -125,15 +125,15 @@ TEST(Win32FileSystem, ShareModesOfReading)
 TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
 {
     TempFolder folder;
-    folder.write("pod.ini", MakePodList("1", {"a.pod"}));
-    folder.write("a.pod", MakeTrackArchive("Alpha"));
+    folder.write("pod.ini", makePodList("1", {"a.pod"}));
+    folder.write("a.pod", makeTrackArchive("Alpha"));
     CurrentFolder inside(folder.path());
     Win32FileSystem fs;
     const auto before = reliability::Snapshot(folder.path());
     {
         const HeldFile game = holdOpen(folder.path() / "pod.ini", GENERIC_WRITE, FILE_SHARE_READ);
-        EXPECT_EQ(IoErrorCode([&] { testing::LoadMountList(fs); }), IoCode::SharingViolation);
-        EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
+        EXPECT_EQ(IoErrorCode([&] { testing::loadMountList(fs); }), IoCode::SharingViolation);
+        EXPECT_EQ(IoErrorCode([&] { writePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
         EXPECT_EQ(IoError(IoCode::SharingViolation).message(), "I/O error 32");
     }
     EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
@@ -141,13 +141,13 @@ TEST(Win32FileSystem, GameWritingPodIniStopsLoadAndSave)
         // Reads and writes shared, deletion not: no rename over pod.ini,
         // and writing in place, which lets others only read, is refused.
         const HeldFile game = holdOpen(folder.path() / "pod.ini", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        EXPECT_EQ(IoErrorCode([&] { WritePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
+        EXPECT_EQ(IoErrorCode([&] { writePodList(fs, "pod.ini", {"b.pod"}); }), IoCode::SharingViolation);
     }
     EXPECT_EQ(reliability::Snapshot(folder.path()), before) << "pod.ini changed or a temporary file stayed";
-    const MountList list = testing::LoadMountList(fs);
+    const MountList list = testing::loadMountList(fs);
     ASSERT_EQ(list.Entries.size(), 1u);
     EXPECT_EQ(list.Entries[0].TrackName, " Alpha");
-    WritePodList(fs, "pod.ini", {"b.pod"});
+    writePodList(fs, "pod.ini", {"b.pod"});
     EXPECT_EQ(folder.read("pod.ini"), "1\r\nb.pod\r\n");
 }
 
@@ -184,7 +184,7 @@ TEST(Win32FileSystem, AnotherProgramHoldingPodIniDuringASave)
         ASSERT_EQ(other.readLine(), "held\n");
         Win32FileSystem fs;
         std::optional<ReplaceMethod> method;
-        const int code = IoErrorCode([&] { method = ReplaceContent(fs, "pod.ini", FormatPodList({"a.pod"})); });
+        const int code = IoErrorCode([&] { method = replaceContent(fs, "pod.ini", formatPodList({"a.pod"})); });
         other.killHard();
         other.wait();
         EXPECT_EQ(code, c.code);
@@ -226,7 +226,7 @@ TEST(Win32FileSystem, AttributesOfPodIni)
         // Never fails; counts the operations that could change the disk.
         fs.arm({1000, 0, false,
             testing::bit(Op::Open) | testing::bit(Op::Write) | testing::bit(Op::Rename) | testing::bit(Op::Remove)});
-        const int code = IoErrorCode([&] { WritePodList(fs, "pod.ini", {"a.pod"}); });
+        const int code = IoErrorCode([&] { writePodList(fs, "pod.ini", {"a.pod"}); });
         const int changingOperations = fs.operationsSeen();
         fs.disarm();
         EXPECT_EQ(code, c.code);
@@ -265,7 +265,7 @@ TEST(Win32FileSystem, HiddenAndSystemFilesAreNotOffered)
             std::filesystem::create_directory(folder.path() / f.name);
             continue;
         }
-        folder.write(f.name, std::string(f.name) == "pod.ini" ? MakePodList("1", {"named.pod"}) : MakeTrackArchive(f.name));
+        folder.write(f.name, std::string(f.name) == "pod.ini" ? makePodList("1", {"named.pod"}) : makeTrackArchive(f.name));
         setAttributes(folder.path() / f.name, f.attributes);
     }
     CurrentFolder inside(folder.path());
@@ -283,7 +283,7 @@ TEST(Win32FileSystem, HiddenAndSystemFilesAreNotOffered)
         EXPECT_EQ(fs.kindOf(f.name), f.kind) << f.name;
     }
 
-    const MountList list = testing::LoadMountList(fs);
+    const MountList list = testing::loadMountList(fs);
     std::vector<std::string> shown;
     for (const auto& e : list.Entries)
         shown.push_back(std::string(e.Mounted ? "mounted " : "") + e.Name + " |" + e.TrackName);
@@ -310,17 +310,17 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
     };
     TempFolder folder;
     for (const auto& n : names) {
-        std::ofstream(folder.path() / n.wide, std::ios::binary) << MakeTrackArchive(n.ansi);
+        std::ofstream(folder.path() / n.wide, std::ios::binary) << makeTrackArchive(n.ansi);
         ASSERT_TRUE(std::filesystem::exists(folder.path() / n.wide));
     }
-    std::ofstream(folder.path() / L"\u0101.pod", std::ios::binary) << MakeTrackArchive("a macron");
-    folder.write("pod.ini", MakePodList("2", {"caf\xe9.pod", "\x80uro.pod"}));
+    std::ofstream(folder.path() / L"\u0101.pod", std::ios::binary) << makeTrackArchive("a macron");
+    folder.write("pod.ini", makePodList("2", {"caf\xe9.pod", "\x80uro.pod"}));
     CurrentFolder inside(folder.path());
     Win32FileSystem fs;
 
     for (const auto& n : names) {
         EXPECT_EQ(fs.kindOf(n.ansi), EntryKind::RegularFile) << n.ansi;
-        EXPECT_EQ(fs.openForReading(n.ansi, Sharing::Everyone)->size(), MakeTrackArchive(n.ansi).size()) << n.ansi;
+        EXPECT_EQ(fs.openForReading(n.ansi, Sharing::Everyone)->size(), makeTrackArchive(n.ansi).size()) << n.ansi;
     }
     const auto listing = fs.listFolder(".");
     ASSERT_EQ(listing.error, 0);
@@ -331,7 +331,7 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
         EXPECT_EQ(e.kind, known ? EntryKind::RegularFile : EntryKind::Other) << e.name;
     }
 
-    MountList list = testing::LoadMountList(fs);
+    MountList list = testing::loadMountList(fs);
     std::vector<std::string> shown;
     for (const auto& e : list.Entries)
         shown.push_back(std::string(e.Mounted ? "mounted " : "") + e.Name + " |" + e.TrackName);
@@ -339,7 +339,7 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
         (std::vector<std::string> {"mounted caf\xe9.pod | caf\xe9.pod", "mounted \x80uro.pod | \x80uro.pod",
             "\x9f.pod | \x9f.pod", "\xff\xc4.pod | \xff\xc4.pod"}));
     ToggleMounted(list, 3);
-    SaveMountList(list, fs);
+    saveMountList(list, fs);
     EXPECT_EQ(folder.read("pod.ini"), "3\r\ncaf\xe9.pod\r\n\x80uro.pod\r\n\xff\xc4.pod\r\n");
 }
 
@@ -351,10 +351,10 @@ TEST(Win32FileSystem, ExistenceFollowsTheRulesOfWindows)
     if (::GetACP() != 1252)
         GTEST_SKIP() << "the names are Windows-1252; the ANSI code page here is " << ::GetACP();
     TempFolder folder;
-    folder.write("\xC4rger.pod", MakeTrackArchive("Anger"));
-    folder.write("a.pod", MakeTrackArchive("Alpha"));
+    folder.write("\xC4rger.pod", makeTrackArchive("Anger"));
+    folder.write("a.pod", makeTrackArchive("Alpha"));
     const std::vector<std::string> names = {"\xE4rger.pod", "a.pod ", "A.POD.", "gone.pod"};
-    folder.write("pod.ini", MakePodList("4", names));
+    folder.write("pod.ini", makePodList("4", names));
     CurrentFolder inside(folder.path());
     Win32FileSystem fs;
     GameFolder game(fs);
@@ -368,12 +368,12 @@ TEST(Win32FileSystem, ExistenceFollowsTheRulesOfWindows)
     for (const auto& c : cases)
         EXPECT_EQ(game.fileExists(c.name), c.found) << c.name;
 
-    const MountList list = testing::LoadMountList(fs);
+    const MountList list = testing::loadMountList(fs);
     ASSERT_GE(list.Entries.size(), 4u);
     EXPECT_EQ(list.Entries[0].TrackName, " Anger");
     EXPECT_EQ(list.Entries[1].TrackName, " Alpha");
-    SaveMountList(list, fs);
-    EXPECT_EQ(folder.read("pod.ini"), MakePodList("3", {"\xE4rger.pod", "a.pod ", "A.POD."}));
+    saveMountList(list, fs);
+    EXPECT_EQ(folder.read("pod.ini"), makePodList("3", {"\xE4rger.pod", "a.pod ", "A.POD."}));
 }
 
 // Names of pod.ini in subfolders, either separator, any letter case: Windows
@@ -382,7 +382,7 @@ TEST(Win32FileSystem, ExistenceFollowsTheRulesOfWindows)
 TEST(Win32FileSystem, NamesInSubfoldersOpen)
 {
     TempFolder folder;
-    folder.write("Data/Tracks/dunes.pod", MakeTrackArchive("Dunes"));
+    folder.write("Data/Tracks/dunes.pod", makeTrackArchive("Dunes"));
     CurrentFolder inside(folder.path());
     Win32FileSystem fs;
     GameFolder game(fs);

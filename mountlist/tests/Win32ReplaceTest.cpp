@@ -194,7 +194,7 @@ void expectSaves(std::span<const SaveCase> cases, bool asWindows)
             c.answers(calls);
         Win32FileSystem fs(Virtualisation {}, calls);
 
-        EXPECT_EQ(ReplaceContent(fs, "pod.ini", NewList), c.method);
+        EXPECT_EQ(replaceContent(fs, "pod.ini", NewList), c.method);
         EXPECT_EQ(folder.read("pod.ini"), NewList);
         EXPECT_FALSE(folder.exists(Temporary));
         EXPECT_EQ(calls.only(Watched), c.calls);
@@ -228,7 +228,7 @@ TEST(Win32Replace, EveryCallOfASaveByANewFile)
     calls.streams = std::vector<std::wstring> {L"::$DATA"};
     calls.asWindows = true;
     Win32FileSystem fs(Virtualisation {}, calls);
-    ASSERT_EQ(ReplaceContent(fs, "pod.ini", NewList), ReplaceMethod::NewFile);
+    ASSERT_EQ(replaceContent(fs, "pod.ini", NewList), ReplaceMethod::NewFile);
     const std::string own = RecordedCalls::narrowed(owner);
     const std::vector<std::string> expected = {
         "GetFileAttributesExW(pod.ini)",
@@ -271,7 +271,7 @@ TEST(Win32Replace, HeldAgainstWritersIsInUse)
         = ERROR_SHARING_VIOLATION;
     Win32FileSystem fs(Virtualisation {}, calls);
     try {
-        ReplaceContent(fs, "pod.ini", NewList);
+        replaceContent(fs, "pod.ini", NewList);
         ADD_FAILURE() << "the save reported success";
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), IoCode::SharingViolation);

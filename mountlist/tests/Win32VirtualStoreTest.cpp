@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::CurrentFolder;
-using fixtures::MakePodList;
-using fixtures::MakeTrackArchive;
+using fixtures::makePodList;
+using fixtures::makeTrackArchive;
 using fixtures::TempFolder;
 using testing::IoErrorCode;
 using testing::RecordedCalls;
@@ -56,8 +56,8 @@ std::vector<std::string> rows(const MountList& list)
     return shown;
 }
 
-const std::string RealList = MakePodList("1", {"real.pod"});
-const std::string CopyList = MakePodList("1", {"copy.pod"});
+const std::string RealList = makePodList("1", {"real.pod"});
+const std::string CopyList = makePodList("1", {"copy.pod"});
 
 // A game folder with its pod.ini and archives, and, where wanted, the
 // copies the game made in its mirror: its own pod.ini, an archive only it
@@ -65,13 +65,13 @@ const std::string CopyList = MakePodList("1", {"copy.pod"});
 void makeGame(const fs::path& game, const std::optional<fs::path>& mirror)
 {
     writeFile(game / "pod.ini", RealList);
-    writeFile(game / "real.pod", MakeTrackArchive("Real"));
-    writeFile(game / "shared.pod", MakeTrackArchive("Shared, real"));
+    writeFile(game / "real.pod", makeTrackArchive("Real"));
+    writeFile(game / "shared.pod", makeTrackArchive("Shared, real"));
     if (!mirror)
         return;
     writeFile(*mirror / "pod.ini", CopyList);
-    writeFile(*mirror / "copy.pod", MakeTrackArchive("Copy"));
-    writeFile(*mirror / "SHARED.POD", MakeTrackArchive("Shared, copy"));
+    writeFile(*mirror / "copy.pod", makeTrackArchive("Copy"));
+    writeFile(*mirror / "SHARED.POD", makeTrackArchive("Shared, copy"));
 }
 
 enum class Where { Real, Copy };
@@ -128,13 +128,13 @@ TEST(VirtualStore, ReadsListsAndSavesAsTheGameSeesIt)
         Win32FileSystem files(virtualisation, calls);
 
         LoadedMountList loaded;
-        LoadMountList(files, loaded);
+        loadMountList(files, loaded);
         EXPECT_EQ(rows(loaded.List), c.shown);
         EXPECT_EQ(loaded.List.Entries[0].Name, c.reads == Where::Copy ? "copy.pod" : "real.pod");
 
         ToggleMounted(loaded.List, 1);
-        SaveMountList(loaded.List, files, loaded.PodListPath);
-        const std::string saved = MakePodList("2", {loaded.List.Entries[0].Name, loaded.List.Entries[1].Name});
+        saveMountList(loaded.List, files, loaded.PodListPath);
+        const std::string saved = makePodList("2", {loaded.List.Entries[0].Name, loaded.List.Entries[1].Name});
         if (c.writes == Where::Copy) {
             EXPECT_EQ(readFile(mirror / "pod.ini"), saved);
             EXPECT_EQ(readFile(game / "pod.ini"), RealList) << "the real pod.ini changed";
@@ -153,7 +153,7 @@ TEST(VirtualStore, ReadsListsAndSavesAsTheGameSeesIt)
                 std::vector<std::string> {
                     "MoveFileExW(mirror\\.pod.ini.tamsel-save, mirror\\pod.ini, REPLACE_EXISTING|WRITE_THROUGH)"});
             EXPECT_EQ(calls.only({"CreateDirectoryW"}).back(), "CreateDirectoryW(" + RecordedCalls::narrowed(mirror.wstring()) + ")");
-            EXPECT_EQ(ReadPodList(files, "pod.ini").Names, (std::vector<std::string> {"real.pod", "shared.pod"}));
+            EXPECT_EQ(readPodList(files, "pod.ini").Names, (std::vector<std::string> {"real.pod", "shared.pod"}));
         }
         if (::testing::Test::HasFailure()) {
             for (const auto& call : calls.calls)
@@ -175,12 +175,12 @@ TEST(VirtualStore, NamesInSubfoldersAndAboveAreMirroredToo)
     Win32FileSystem files(virtualisation);
     const Win32VirtualStore store(virtualisation, SystemCalls());
     const fs::path mirror = store.mirrorOf(game.wstring()).value();
-    writeFile(game / "pod.ini", MakePodList("2", {"tracks\\deep.pod", "..\\Shared\\above.pod"}));
-    writeFile(game / "tracks" / "deep.pod", MakeTrackArchive("Deep, real"));
-    writeFile(mirror / "tracks" / "deep.pod", MakeTrackArchive("Deep, copy"));
-    writeFile(mirror.parent_path() / "Shared" / "above.pod", MakeTrackArchive("Above, copy only"));
+    writeFile(game / "pod.ini", makePodList("2", {"tracks\\deep.pod", "..\\Shared\\above.pod"}));
+    writeFile(game / "tracks" / "deep.pod", makeTrackArchive("Deep, real"));
+    writeFile(mirror / "tracks" / "deep.pod", makeTrackArchive("Deep, copy"));
+    writeFile(mirror.parent_path() / "Shared" / "above.pod", makeTrackArchive("Above, copy only"));
     CurrentFolder inside(game);
-    EXPECT_EQ(rows(testing::LoadMountList(files)),
+    EXPECT_EQ(rows(testing::loadMountList(files)),
         (std::vector<std::string> {"mounted tracks\\deep.pod | Deep, copy", "mounted ..\\Shared\\above.pod | Above, copy only"}));
     EXPECT_EQ(files.kindOf("tracks"), EntryKind::Folder);
     EXPECT_EQ(store.mirrorOf(L"C:\\Elsewhere\\x.pod"), std::nullopt);
@@ -216,7 +216,7 @@ TEST(VirtualStore, AFailedCallFailsTheRead)
             calls.refusals[c.refused] = c.error;
         Win32FileSystem files(virtualisation, calls);
         std::vector<std::string> names;
-        EXPECT_EQ(IoErrorCode([&] { names = ReadPodList(files, "pod.ini").Names; }), static_cast<int>(c.error));
+        EXPECT_EQ(IoErrorCode([&] { names = readPodList(files, "pod.ini").Names; }), static_cast<int>(c.error));
         EXPECT_EQ(names, *c.refused ? std::vector<std::string> {} : std::vector<std::string> {"copy.pod"});
         if (::testing::Test::HasFailure()) {
             for (const auto& call : calls.calls)
@@ -230,7 +230,7 @@ TEST(VirtualStore, AFailedCallFailsTheRead)
 // Files (x86) and the player's VirtualStore, with the token's answer given.
 TEST(VirtualStore, InsideThePrefix)
 {
-    const Virtualisation here = VirtualisationOfThisProcess(SystemCalls());
+    const Virtualisation here = virtualisationOfThisProcess(SystemCalls());
     std::cout << "this process: virtualisation " << (here.allowed ? "allowed" : "not allowed") << ", "
               << (here.elevated ? "elevated" : "not elevated") << ", " << here.locations.size()
               << " virtualised folders, VirtualStore " << RecordedCalls::narrowed(here.store) << "\n";
@@ -272,30 +272,30 @@ TEST(VirtualStore, InsideThePrefix)
         calls.refusals["CreateFileW(pod.ini, GENERIC_WRITE, share read write delete, OPEN_EXISTING)"]
             = ERROR_ACCESS_DENIED;
         Win32FileSystem refused(asPlayer, calls);
-        MountList list = testing::LoadMountList(refused);
+        MountList list = testing::loadMountList(refused);
         EXPECT_EQ(rows(list), RealRows);
         ToggleMounted(list, 1);
-        SaveMountList(list, refused);
+        saveMountList(list, refused);
     }
     EXPECT_EQ(readFile(game / "pod.ini"), RealList);
-    EXPECT_EQ(readFile(mirror / "pod.ini"), MakePodList("2", {"real.pod", "shared.pod"}));
+    EXPECT_EQ(readFile(mirror / "pod.ini"), makePodList("2", {"real.pod", "shared.pod"}));
 
     // The game's copies there: read, listed and saved.
     writeFile(mirror / "pod.ini", CopyList);
-    writeFile(mirror / "copy.pod", MakeTrackArchive("Copy"));
-    writeFile(mirror / "SHARED.POD", MakeTrackArchive("Shared, copy"));
+    writeFile(mirror / "copy.pod", makeTrackArchive("Copy"));
+    writeFile(mirror / "SHARED.POD", makeTrackArchive("Shared, copy"));
     CurrentFolder inside(game);
-    MountList list = testing::LoadMountList(files);
+    MountList list = testing::loadMountList(files);
     EXPECT_EQ(rows(list), GameRows);
     ToggleMounted(list, 2);
-    SaveMountList(list, files);
-    EXPECT_EQ(readFile(mirror / "pod.ini"), MakePodList("2", {"copy.pod", "SHARED.POD"}));
+    saveMountList(list, files);
+    EXPECT_EQ(readFile(mirror / "pod.ini"), makePodList("2", {"copy.pod", "SHARED.POD"}));
     EXPECT_EQ(readFile(game / "pod.ini"), RealList);
 
     // This process as Windows (or Wine) runs it sees the real files.
     Win32FileSystem asItRuns(here);
     if (!here.applies()) {
-        EXPECT_EQ(rows(testing::LoadMountList(asItRuns)), RealRows);
+        EXPECT_EQ(rows(testing::loadMountList(asItRuns)), RealRows);
     }
 }
 

@@ -105,7 +105,7 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
     long uncutFiles = 0; // killed between the writing in place and the cut
     const auto start = std::chrono::steady_clock::now();
     for (long kill = 0; kill < kills; ++kill) {
-        ChildProcess child("save_forever", reliability::SaveForever,
+        ChildProcess child("save_forever", reliability::saveForever,
             {folder.path().string(), std::to_string(next), inPlace ? "in-place" : "new-file"}, runAs);
         std::string announced = child.readLine();
         ASSERT_FALSE(announced.empty()) << "the child did not start: " << child.wait().value_or(-1);
@@ -121,9 +121,9 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
         const long inFlight = std::stol(announced.substr(announced.rfind('\n', announced.size() - 2) + 1));
         const long before = inFlight == next ? onDisk : inFlight - 1;
         const std::string content = folder.read("pod.ini");
-        const std::string older = mountlist::FormatPodList(ListNumber(before));
-        const std::string newer = mountlist::FormatPodList(ListNumber(inFlight));
-        const auto read = mountlist::ReadPodList(fs, (folder.path() / "pod.ini").string());
+        const std::string older = mountlist::formatPodList(ListNumber(before));
+        const std::string newer = mountlist::formatPodList(ListNumber(inFlight));
+        const auto read = mountlist::readPodList(fs, (folder.path() / "pod.ini").string());
         if (inPlace) {
             ASSERT_TRUE(read.Names == ListNumber(before) || read.Names == ListNumber(inFlight))
                 << "kill " << kill << " (seed " << seed << ") while list " << inFlight << " was written over list "
@@ -164,14 +164,14 @@ void killSavesOverAndOver(const fixtures::TempFolder& folder, mountlist::Replace
 TEST(Crash, KilledSavesNeverLeaveAPartialList)
 {
     fixtures::TempFolder folder;
-    folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
+    folder.write("pod.ini", mountlist::formatPodList(ListNumber(0)));
     killSavesOverAndOver(folder, mountlist::ReplaceMethod::NewFile, RunAs::Tester);
 }
 
 TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
 {
     fixtures::TempFolder folder;
-    folder.write("pod.ini", mountlist::FormatPodList(ListNumber(0)));
+    folder.write("pod.ini", mountlist::formatPodList(ListNumber(0)));
 #ifdef _WIN32
     // Another program reads pod.ini as the C library opens files: sharing
     // reading and writing, not removal.
@@ -182,7 +182,7 @@ TEST(Crash, KilledSavesInPlaceStillReadBackWhole)
     killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Tester);
 #else
     // The player's pod.ini in a folder that refuses them new files.
-    fixtures::GiveToPlayer(folder.path() / "pod.ini");
+    fixtures::giveToPlayer(folder.path() / "pod.ini");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     killSavesOverAndOver(folder, mountlist::ReplaceMethod::InPlace, RunAs::Player);
     ::chmod(folder.path().c_str(), 0700);

@@ -34,9 +34,9 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakePodList;
-using fixtures::MakeTrackArchive;
-using fixtures::RowsOf;
+using fixtures::makePodList;
+using fixtures::makeTrackArchive;
+using fixtures::rowsOf;
 using fixtures::TempFolder;
 using reliability::Snapshot;
 using testing::FaultyFileSystem;
@@ -65,7 +65,7 @@ struct SaveScenario {
 };
 
 const std::vector<std::string> OldNames = {"a.pod", "b.pod"};
-const std::string OldList = MakePodList("2", OldNames);
+const std::string OldList = makePodList("2", OldNames);
 // The load marks a.pod and b.pod mounted; toggling c.pod on (index 2) and
 // a.pod off gives this list.
 const std::vector<std::string> NewNames = {"b.pod", "c.pod"};
@@ -73,9 +73,9 @@ const std::string NewList = "2\r\nb.pod\r\nc.pod\r\n";
 
 void addArchives(const TempFolder& folder)
 {
-    folder.write("a.pod", MakeTrackArchive("Alpha"));
-    folder.write("b.pod", MakeTrackArchive("Beta"));
-    folder.write("c.pod", MakeTrackArchive("Gamma"));
+    folder.write("a.pod", makeTrackArchive("Alpha"));
+    folder.write("b.pod", makeTrackArchive("Beta"));
+    folder.write("c.pod", makeTrackArchive("Gamma"));
 }
 
 const SaveScenario SaveScenarios[] = {
@@ -116,7 +116,7 @@ LoadedMountList editedList()
 {
     NativeFileSystem fs;
     LoadedMountList loaded;
-    LoadMountList(fs, loaded);
+    loadMountList(fs, loaded);
     ToggleMounted(loaded.List, 0);
     ToggleMounted(loaded.List, 2);
     return loaded;
@@ -151,7 +151,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     int code = 0;
                     std::string message;
                     try {
-                        SaveMountList(list.List, fs, list.PodListPath);
+                        saveMountList(list.List, fs, list.PodListPath);
                     } catch (const IoError& error) {
                         code = error.code();
                         message = error.message();
@@ -177,7 +177,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                         ++takenInPlace;
                         EXPECT_EQ(e.code, IoCode::AccessDenied) << "a failure other than a refusal was swallowed";
                         EXPECT_EQ(folder.read(listFile), NewList);
-                        EXPECT_FALSE(folder.exists(TemporaryNameFor(listFile)));
+                        EXPECT_FALSE(folder.exists(temporaryNameFor(listFile)));
                         continue;
                     }
                     EXPECT_EQ(code, e.code);
@@ -191,7 +191,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                         after[listFile] = before.at(listFile);
                     }
                     if (scenario.method == ReplaceMethod::InPlace) {
-                        const auto names = ReadPodList(real, listFile).Names;
+                        const auto names = readPodList(real, listFile).Names;
                         EXPECT_TRUE(names == OldNames || names == NewNames) << "pod.ini reads back as neither list";
                         after[listFile] = before.at(listFile);
                         after["backup.ini"] = before.at("backup.ini");
@@ -199,11 +199,11 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     // Only a failed clean-up leaves the temporary file, and the
                     // next save replaces it.
                     if (contains(failed, Op::Remove))
-                        after.erase(TemporaryNameFor(listFile));
+                        after.erase(temporaryNameFor(listFile));
                     EXPECT_EQ(after, before) << "pod.ini changed or a file was left behind";
 
                     const testing::SystemHandles heldByTheNext;
-                    SaveMountList(list.List, fs, list.PodListPath);
+                    saveMountList(list.List, fs, list.PodListPath);
                     EXPECT_EQ(fs.openFiles.count(), 0) << "the following save left a file open";
                     EXPECT_EQ(heldByTheNext.changed(), "") << "the following save left a file open";
                     EXPECT_EQ(folder.read(listFile), NewList);
@@ -236,14 +236,14 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
     const testing::SystemHandles held;
     fs.arm({1, IoCode::DiskFull, true, testing::bit(Op::Write) | testing::bit(Op::Reserve) | testing::bit(Op::Sync)});
     try {
-        SaveMountList(list.List, fs, list.PodListPath);
+        saveMountList(list.List, fs, list.PodListPath);
         ADD_FAILURE() << "the save reported success";
     } catch (const IoError& error) {
         EXPECT_EQ(error.message(), "Disk full");
     }
     EXPECT_EQ(fs.openFiles.count(), 0) << "the failed save left a file open";
     EXPECT_EQ(held.changed(), "") << "the failed save left a file open";
-    const MountList reloaded = testing::LoadMountList(fs);
+    const MountList reloaded = testing::loadMountList(fs);
     fs.disarm();
     EXPECT_EQ(fs.openFiles.count(), 0) << "the load left a file open";
     EXPECT_EQ(held.changed(), "") << "the load left a file open";
@@ -255,7 +255,7 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
 
 bool sameList(const MountList& a, const MountList& b)
 {
-    return a.MountedCount == b.MountedCount && a.AvailableCount == b.AvailableCount && RowsOf(a) == RowsOf(b);
+    return a.MountedCount == b.MountedCount && a.AvailableCount == b.AvailableCount && rowsOf(a) == rowsOf(b);
 }
 
 // A load stopped in the probe pass: the whole list of the merge, nothing
@@ -274,7 +274,7 @@ bool sameList(const MountList& a, const MountList& b)
         const PodEntry& r = reference.Entries[i];
         if (e.Name != r.Name || e.Mounted != r.Mounted || e.HasPodName != r.HasPodName)
             return ::testing::AssertionFailure() << "entry " << i << " is not the merge's";
-        const bool probed = e.HasPodName && !IsRequiredPod(e.Name);
+        const bool probed = e.HasPodName && !isRequiredPod(e.Name);
         if (probed && e.TrackName != r.TrackName && e.TrackName == e.Name)
             stopped = true;
         else if (e.TrackName != (stopped && probed ? e.Name : r.TrackName))
@@ -291,11 +291,11 @@ bool sameList(const MountList& a, const MountList& b)
 TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
 {
     TempFolder folder;
-    fixtures::MakeMixedFolder(folder);
+    fixtures::makeMixedFolder(folder);
     CurrentFolder inside(folder.path());
     NativeFileSystem real;
     FaultyFileSystem fs(real);
-    const MountList reference = testing::LoadMountList(fs);
+    const MountList reference = testing::loadMountList(fs);
     ASSERT_EQ(reference.Entries.size(), 6u);
     const auto before = Snapshot(folder.path());
 
@@ -317,7 +317,7 @@ TEST(FaultLoop, LoadStopsWithTheRightErrorAtEveryFailure)
                 int code = 0;
                 std::string message;
                 try {
-                    LoadMountList(fs, shown);
+                    loadMountList(fs, shown);
                 } catch (const IoError& error) {
                     code = error.code();
                     message = error.message();

@@ -30,7 +30,7 @@ void fillAndSave(bool inPlace)
 
     const auto game = disk.path() / "game";
     std::filesystem::create_directory(game);
-    const std::string oldList = FormatPodList({"a.pod", "b.pod"});
+    const std::string oldList = formatPodList({"a.pod", "b.pod"});
     {
         std::ofstream out(game / "pod.ini", std::ios::binary);
         out << oldList;
@@ -53,7 +53,7 @@ void fillAndSave(bool inPlace)
     NativeFileSystem fs;
     const mountlist::testing::SystemHandles held;
     try {
-        WritePodList(fs, "pod.ini", names);
+        writePodList(fs, "pod.ini", names);
         FAIL() << "a list larger than the free space was saved";
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), IoCode::DiskFull);
@@ -61,17 +61,17 @@ void fillAndSave(bool inPlace)
     }
     EXPECT_EQ(held.changed(), "") << "the save that found the disk full left a file open";
     EXPECT_EQ(reliability::Snapshot(game), before) << "pod.ini changed or the temporary file stayed";
-    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, (std::vector<std::string> {"a.pod", "b.pod"}));
+    EXPECT_EQ(readPodList(fs, "pod.ini").Names, (std::vector<std::string> {"a.pod", "b.pod"}));
 
     // A list that fits still saves on the nearly full disk, and the large
     // one once there is room.
-    WritePodList(fs, "pod.ini", {"c.pod"});
-    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, std::vector<std::string> {"c.pod"});
+    writePodList(fs, "pod.ini", {"c.pod"});
+    EXPECT_EQ(readPodList(fs, "pod.ini").Names, std::vector<std::string> {"c.pod"});
     std::filesystem::remove(filler);
-    WritePodList(fs, "pod.ini", names);
-    EXPECT_EQ(ReadPodList(fs, "pod.ini").Names, names);
+    writePodList(fs, "pod.ini", names);
+    EXPECT_EQ(readPodList(fs, "pod.ini").Names, names);
     if (inPlace) {
-        EXPECT_EQ(ReadPodList(fs, "backup.ini").Names, names);
+        EXPECT_EQ(readPodList(fs, "backup.ini").Names, names);
     }
     EXPECT_EQ(held.changed(), "") << "the saves and reads after it left a file open";
 }

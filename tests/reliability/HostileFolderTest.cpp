@@ -33,11 +33,11 @@ namespace mountlist {
 namespace {
 
 using fixtures::CurrentFolder;
-using fixtures::MakeArchive;
-using fixtures::MakePodList;
-using fixtures::MakeTrackArchive;
+using fixtures::makeArchive;
+using fixtures::makePodList;
+using fixtures::makeTrackArchive;
 using fixtures::Row;
-using fixtures::RowsOf;
+using fixtures::rowsOf;
 using fixtures::TempFolder;
 namespace fs = std::filesystem;
 
@@ -124,14 +124,14 @@ std::vector<Case> cases()
     table.push_back({"pod.ini is empty",
         [](const Game& f) {
             f.write("pod.ini", "");
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         std::vector<Row> {Row::found("a.pod", false, " Alpha")}});
 
     table.push_back({"pod.ini is one line of 1 MB, many times the read buffer",
         [](const Game& f) {
             f.write("pod.ini", "7" + std::string(1u << 20, 'x'));
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         std::vector<Row> {Row::found("a.pod", false, " Alpha")},
         [](const MountList& list) { EXPECT_EQ(list.MountedCount, 7); }});
@@ -139,7 +139,7 @@ std::vector<Case> cases()
     table.push_back({"pod.ini holds one name of 1 MB",
         [](const Game& f) {
             f.write("pod.ini", "1\r\n" + std::string(1u << 20, 'n') + ".pod\r\n");
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         {},
         [](const MountList& list) {
@@ -159,7 +159,7 @@ std::vector<Case> cases()
             bytes[0] = '9';
             bytes[1] = '\r';
             f.write("pod.ini", bytes);
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         {},
         [](const MountList& list) {
@@ -177,9 +177,9 @@ std::vector<Case> cases()
     // spelling, as the game does, and the existence test asks it.
     table.push_back({"names with bytes 0x80 to 0xFF",
         [](const Game& f) {
-            f.write("pod.ini", MakePodList("3", {"\xC4rger.pod", "\xE4rger.pod", "CAF\xE9.POD"}));
-            f.write("\xC4rger.pod", MakeTrackArchive("Tr\xE4nen \xFF\x80"));
-            f.write("caf\xE9.pod", MakeTrackArchive("Caf\xE9"));
+            f.write("pod.ini", makePodList("3", {"\xC4rger.pod", "\xE4rger.pod", "CAF\xE9.POD"}));
+            f.write("\xC4rger.pod", makeTrackArchive("Tr\xE4nen \xFF\x80"));
+            f.write("caf\xE9.pod", makeTrackArchive("Caf\xE9"));
         },
         std::vector<Row> {
             Row::found("\xC4rger.pod", true, " Tr\xE4nen \xFF\x80"),
@@ -195,11 +195,11 @@ std::vector<Case> cases()
     table.push_back({"names with /, \\ and ..",
         [](const Game& f) {
             f.write("pod.ini",
-                MakePodList("8",
+                makePodList("8",
                     {"sub\\d.pod", "SUB/D.POD", "sub\\..\\sub\\d.pod", "..\\outside.pod", "\\", "/", "d.pod\\x",
                         "sub\\\\d.pod"}));
-            f.write("sub/d.pod", MakeTrackArchive("Deep"));
-            f.write("../outside.pod", MakeTrackArchive("Outside"));
+            f.write("sub/d.pod", makeTrackArchive("Deep"));
+            f.write("../outside.pod", makeTrackArchive("Outside"));
         },
         std::vector<Row> {
             Row::found("sub\\d.pod", true, " Deep"),
@@ -217,8 +217,8 @@ std::vector<Case> cases()
             std::string deep;
             for (int i = 0; i < 1500; ++i)
                 deep += "sub\\";
-            f.write("pod.ini", MakePodList("3", {std::string(300, 'l') + ".pod", deep + "d.pod", std::string(70000, 'm')}));
-            f.write("sub/d.pod", MakeTrackArchive("Deep"));
+            f.write("pod.ini", makePodList("3", {std::string(300, 'l') + ".pod", deep + "d.pod", std::string(70000, 'm')}));
+            f.write("sub/d.pod", makeTrackArchive("Deep"));
         },
         {},
         [](const MountList& list) {
@@ -233,14 +233,14 @@ std::vector<Case> cases()
     table.push_back({"archives cut around the probe's size tests",
         [](const Game& f) {
             f.write("pod.ini", "0\r\n");
-            const std::string whole = MakeArchive(1, CutTextPosition, "Intro\r\nInfo\r\nCut\r\n", CutTextPosition + 220);
+            const std::string whole = makeArchive(1, CutTextPosition, "Intro\r\nInfo\r\nCut\r\n", CutTextPosition + 220);
             for (std::size_t length : CutLengths)
                 f.write(cutName(length), whole.substr(0, length));
         },
         [] {
             std::vector<Row> rows;
             for (std::size_t length : CutLengths) {
-                const bool readable = fixtures::ProbeCanRead(length, 1, CutTextPosition);
+                const bool readable = fixtures::probeCanRead(length, 1, CutTextPosition);
                 rows.push_back(Row::found(cutName(length), false, readable ? " Cut" : " Cant read track name"));
             }
             return rows;
@@ -250,14 +250,14 @@ std::vector<Case> cases()
     table.push_back({"*.pod entries that are folders, FIFOs, sockets and dangling or looping links",
         [](const Game& f) {
             f.write("pod.ini",
-                MakePodList("6", {"folder.pod", "fifo.pod", "sock.pod", "dangling.pod", "loop.pod", "tofifo.pod"}));
+                makePodList("6", {"folder.pod", "fifo.pod", "sock.pod", "dangling.pod", "loop.pod", "tofifo.pod"}));
             fs::create_directory(f.path() / "folder.pod");
             makeFifo("fifo.pod");
             makeSocket("sock.pod");
             fs::create_symlink("nowhere.pod", f.path() / "dangling.pod");
             fs::create_symlink("loop.pod", f.path() / "loop.pod");
             fs::create_symlink("fifo.pod", f.path() / "tofifo.pod");
-            f.write("real.pod", MakeTrackArchive("Real"));
+            f.write("real.pod", makeTrackArchive("Real"));
             fs::create_symlink("real.pod", f.path() / "link.pod");
         },
         std::vector<Row> {
@@ -274,16 +274,16 @@ std::vector<Case> cases()
 
     table.push_back({"an archive vanishes between the listing and the probe",
         [](const Game& f) {
-            f.write("pod.ini", MakePodList("1", {"a.pod"}));
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("pod.ini", makePodList("1", {"a.pod"}));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         {}, {}, "File not found", [] { fs::remove("a.pod"); }, {"a.pod"}});
 
 #ifndef _WIN32
     table.push_back({"an archive turns into a FIFO between the listing and the probe",
         [](const Game& f) {
-            f.write("pod.ini", MakePodList("1", {"a.pod"}));
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("pod.ini", makePodList("1", {"a.pod"}));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         {}, {}, "File access denied",
         [] {
@@ -295,8 +295,8 @@ std::vector<Case> cases()
 
     table.push_back({"an archive turns into a folder between the listing and the probe",
         [](const Game& f) {
-            f.write("pod.ini", MakePodList("1", {"a.pod"}));
-            f.write("a.pod", MakeTrackArchive("Alpha"));
+            f.write("pod.ini", makePodList("1", {"a.pod"}));
+            f.write("a.pod", makeTrackArchive("Alpha"));
         },
         {}, {}, "File access denied",
         [] {
@@ -346,14 +346,14 @@ TEST_P(HostileFolder, LoadsOrStopsAndWritesNothing)
     ChangingFileSystem fileSystem(c.afterListing);
     const testing::SystemHandles held;
     if (c.stopsWith == Missing) {
-        EXPECT_FALSE(PodListExists(fileSystem));
+        EXPECT_FALSE(podListExists(fileSystem));
     } else {
-        EXPECT_TRUE(PodListExists(fileSystem));
+        EXPECT_TRUE(podListExists(fileSystem));
         try {
-            const MountList list = testing::LoadMountList(fileSystem);
+            const MountList list = testing::loadMountList(fileSystem);
             EXPECT_EQ(c.stopsWith, "") << "the load did not stop";
             if (c.rows) {
-                EXPECT_EQ(RowsOf(list), *c.rows);
+                EXPECT_EQ(rowsOf(list), *c.rows);
             }
             if (c.check)
                 c.check(list);

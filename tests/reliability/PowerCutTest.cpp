@@ -4,7 +4,7 @@
 // folder, and pod.ini is read back as the next start would read it. A new
 // file renamed over pod.ini leaves exactly the old list or the new one, and
 // once the save has returned, the new one; writing in place keeps to what
-// ReplaceContent promises for it, and how often a cut leaves a list that reads
+// replaceContent promises for it, and how often a cut leaves a list that reads
 // back as neither is printed. Both platforms' rules are tried on every build:
 // what a cut keeps is the model's to say, not the disk's under the test.
 
@@ -279,9 +279,9 @@ struct Tally {
 // has returned; checks every survivor and prints what each cut point leaves.
 Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
 {
-    const std::string oldBytes = c.oldBytes ? c.oldBytes : FormatPodList(c.oldNames);
-    const std::string newBytes = FormatPodList(c.newNames);
-    const std::string nextBytes = FormatPodList({"next.pod"});
+    const std::string oldBytes = c.oldBytes ? c.oldBytes : formatPodList(c.oldNames);
+    const std::string newBytes = formatPodList(c.newNames);
+    const std::string nextBytes = formatPodList({"next.pod"});
     const bool inPlace = writesInPlace(c.setup);
     const ReplaceMethod method = inPlace ? ReplaceMethod::InPlace : ReplaceMethod::NewFile;
     const bool oneSector = oldBytes.size() <= 512 && newBytes.size() <= 512;
@@ -300,7 +300,7 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             std::filesystem::create_symlink(listFile, folder.path() / "pod.ini");
         if (c.setup == Setup::SecondName)
             std::filesystem::create_hard_link(folder.path() / "pod.ini", folder.path() / "backup.ini");
-        const std::string temporaryHere = TemporaryNameFor(listFile);
+        const std::string temporaryHere = temporaryNameFor(listFile);
         if (c.setup == Setup::KilledSaveLeft)
             folder.write(temporaryHere, std::string(700, 'k'));
         std::set<std::string> paths = pathsIn(folder); // the temporary file aside
@@ -319,14 +319,14 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
         // Spelt as the save spells them. The next save below changes both,
         // whatever the cut left.
         const std::string target = real.finalPath("pod.ini");
-        const std::string temporary = TemporaryNameFor(target);
+        const std::string temporary = temporaryNameFor(target);
         fs.track(target);
         fs.track(temporary);
 
         fs.cutAfter(step);
         bool returned = false;
         try {
-            EXPECT_EQ(ReplaceContent(fs, "pod.ini", newBytes), method);
+            EXPECT_EQ(replaceContent(fs, "pod.ini", newBytes), method);
             returned = true;
             fs.cut();
         } catch (const PowerCut&) {
@@ -355,7 +355,7 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             SCOPED_TRACE(survivor.description);
             fs.restore(survivor);
             const std::string bytes = folder.read("pod.ini");
-            const PodListContents read = ReadPodList(real, "pod.ini");
+            const PodListContents read = readPodList(real, "pod.ini");
             std::set<std::string> expectedPaths = paths;
             if (folder.exists(temporaryHere)) {
                 ++tally.temporaryLeft;
@@ -390,7 +390,7 @@ Tally cutEveryStep(const SaveCase& c, const DurabilityRules& rules)
             // The next save replaces whatever the cut left, the temporary
             // file included.
             refuse();
-            EXPECT_EQ(ReplaceContent(refusing, "pod.ini", nextBytes), method);
+            EXPECT_EQ(replaceContent(refusing, "pod.ini", nextBytes), method);
             EXPECT_EQ(folder.read("pod.ini"), nextBytes);
             EXPECT_EQ(pathsIn(folder), paths);
         }

@@ -11,7 +11,7 @@
 
 namespace reliability {
 
-int SaveForever(const std::vector<std::string>& arguments)
+int saveForever(const std::vector<std::string>& arguments)
 {
     if (arguments.size() != 3 || (arguments[2] != "new-file" && arguments[2] != "in-place"))
         return 2;
@@ -20,11 +20,11 @@ int SaveForever(const std::vector<std::string>& arguments)
     if (ec)
         return 3;
     const auto way = arguments[2] == "in-place" ? mountlist::ReplaceMethod::InPlace : mountlist::ReplaceMethod::NewFile;
-    const auto fs = mountlist::MakeNativeFileSystem();
+    const auto fs = mountlist::makeNativeFileSystem();
     for (long k = std::stol(arguments[1]);; ++k) {
         if (!ChildProcess::tellParent(std::to_string(k) + "\n"))
             return 4;
-        if (mountlist::ReplaceContent(*fs, "pod.ini", mountlist::FormatPodList(ListNumber(k))) != way)
+        if (mountlist::replaceContent(*fs, "pod.ini", mountlist::formatPodList(ListNumber(k))) != way)
             return 6;
     }
 }

@@ -15,6 +15,6 @@ namespace reliability {
 // Arguments: FOLDER FIRST WAY. Never returns but on a failure: 2 for wrong
 // arguments, 3 when FOLDER cannot be entered, 4 when the parent cannot be
 // told, 6 when a save took the other way; a failed save throws.
-int SaveForever(const std::vector<std::string>& arguments);
+int saveForever(const std::vector<std::string>& arguments);
 
 } // namespace reliability

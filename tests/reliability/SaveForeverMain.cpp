@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv)
 {
-    return reliability::SaveForever({argv + 1, argv + argc});
+    return reliability::saveForever({argv + 1, argv + argc});
 }

@@ -16,8 +16,8 @@ using tamseltest::Program;
 
 void makeFolder(const fixtures::TempFolder& folder)
 {
-    folder.write("pod.ini", fixtures::MakePodList("1", {"a.pod"}));
-    folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+    folder.write("pod.ini", fixtures::makePodList("1", {"a.pod"}));
+    folder.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
 }
 
 std::string where(Place place)

@@ -16,7 +16,7 @@
 
 namespace {
 
-using fixtures::MakeMixedFolder;
+using fixtures::makeMixedFolder;
 using tamseltest::makeFolder;
 using tamseltest::No;
 using tamseltest::openFails;
@@ -37,13 +37,13 @@ private:
     const mountlist::testing::SystemHandles m_held;
 };
 
-// The data rows of MakeMixedFolder's folder once loaded, as the table shows
-// them: the rows the load gives (fixtures::MixedFolderRows), each as its
+// The data rows of makeMixedFolder's folder once loaded, as the table shows
+// them: the rows the load gives (fixtures::mixedFolderRows), each as its
 // mark, track name and pod name.
 Rows mixedFolderShown()
 {
     Rows shown;
-    for (const fixtures::Row& row : fixtures::MixedFolderRows())
+    for (const fixtures::Row& row : fixtures::mixedFolderRows())
         shown.push_back((row.mounted ? Yes : No) + "|" + row.trackName + "|" + row.podName);
     return shown;
 }
@@ -92,7 +92,7 @@ TEST_F(MainWindow, ElementsInTheirPlaces)
 TEST_F(MainWindow, StartUpLoadsTheListAndShowsIt)
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
 
     EXPECT_TRUE(dialogs().empty());
@@ -144,7 +144,7 @@ TEST_F(MainWindow, WithoutPodIniOneMessageThenTheEnd)
         SCOPED_TRACE(folderNamedPodIni ? "a folder named pod.ini" : "no pod.ini");
         ui::null::dialogs().clear();
         fixtures::TempFolder folder;
-        folder.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
+        folder.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
         if (folderNamedPodIni)
             folder.write("pod.ini/inside", "x");
         bool form2ExistedAtDialog = true;
@@ -278,7 +278,7 @@ TEST_F(MainWindow, DoubleClickOnAnEmptyListTogglesNothing)
 TEST_F(MainWindow, ToggledTwiceARowIsAsBefore)
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     const Rows before = program.rows();
     program.doubleClickRow(2);
@@ -328,7 +328,7 @@ TEST_F(MainWindow, Counters)
 TEST_F(MainWindow, SaveWritesTheMountedEntriesWithFilesAndEnds)
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     program.doubleClickRow(1); // a.pod off
     program.doubleClickRow(6); // c.pod on
@@ -376,7 +376,7 @@ TEST_F(MainWindow, DoubleClicksThenOkWriteTheList)
 TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheProgramGoesOn)
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     const std::string original = folder.read("pod.ini");
     const std::filesystem::path podIni = folder.path() / "pod.ini";
@@ -410,7 +410,7 @@ TEST_F(MainWindow, FailedSaveShowsTheErrorAndTheProgramGoesOn)
 TEST_F(MainWindow, CloseCommandEndsWithoutWriting)
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     const std::string original = folder.read("pod.ini");
     Program program(folder);
     program.doubleClickRow(1);
@@ -455,7 +455,7 @@ TEST_F(MainWindow, StoppedLoadShowsTheErrorAndLoadsAgainAtTheNextActivation)
         SCOPED_TRACE(c.name);
         ui::null::dialogs().clear();
         fixtures::TempFolder folder;
-        MakeMixedFolder(folder);
+        makeMixedFolder(folder);
         Program program(folder, openFails(c.failingFile, c.code));
 
         ASSERT_EQ(dialogs().size(), 1u);
@@ -499,7 +499,7 @@ TEST_F(MainWindow, SaveAfterAStoppedLoadNeverWipesPodIni)
         SCOPED_TRACE(c.name);
         ui::null::dialogs().clear();
         fixtures::TempFolder folder;
-        MakeMixedFolder(folder);
+        makeMixedFolder(folder);
         const std::string original = folder.read("pod.ini");
         Program program(folder, openFails(c.failingFile, 5));
         EXPECT_EQ(dialogs().size(), 1u);
@@ -518,7 +518,7 @@ TEST_F(MainWindow, SaveAfterAStoppedLoadNeverWipesPodIni)
 TEST_F(MainWindow, ActivationAfterTheReturnLoadsNothing)
 {
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     program.doubleClickRow(6); // c.pod on; current row 6
     const Rows rows = program.rows();
@@ -532,7 +532,7 @@ TEST_F(MainWindow, ActivationAfterTheReturnLoadsNothing)
         // must rewrite the former and must not look at the latter.
         program.table().setCell(0, 1, "spoilt");
         program.form1().Image2->hide();
-        folder.write("new.pod", fixtures::MakeTrackArchive("New"));
+        folder.write("new.pod", fixtures::makeTrackArchive("New"));
         program.hover2(tamselplaces::ReturnButton);
         EXPECT_TRUE(program.returnButtonShown());
         program.click2(tamselplaces::ReturnButton);
@@ -563,7 +563,7 @@ TEST_F(MainWindow, ReaderTree)
     using ui::AccessibleNode;
     using ui::AccessibleRole;
     fixtures::TempFolder folder;
-    MakeMixedFolder(folder);
+    makeMixedFolder(folder);
     Program program(folder);
     TForm1& form = program.form1();
     ui::Accessibility& tree = *form.accessibility();

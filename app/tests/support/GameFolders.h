@@ -28,9 +28,9 @@ inline mountlist::testing::FaultPlan openFails(const std::string& file, int code
 inline void makeFolder(const fixtures::TempFolder& folder, const std::string& countLine,
                        const std::vector<std::string>& names, const std::vector<std::string>& archives)
 {
-    folder.write("pod.ini", fixtures::MakePodList(countLine, names));
+    folder.write("pod.ini", fixtures::makePodList(countLine, names));
     for (const std::string& archive : archives)
-        folder.write(archive, fixtures::MakeTrackArchive("Track " + archive));
+        folder.write(archive, fixtures::makeTrackArchive("Track " + archive));
 }
 
 } // namespace tamseltest

@@ -47,7 +47,7 @@ protected:
     void start()
     {
         Loaded = 0;
-        CreateTamselWindows(application, fileSystem);
+        createTamselWindows(application, fileSystem);
     }
 
 private:

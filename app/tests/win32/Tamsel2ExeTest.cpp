@@ -136,8 +136,8 @@ void pressOk(HWND main)
 // need, whatever the list.
 void writeOneTrackGame(const fixtures::TempFolder& game)
 {
-    game.write("pod.ini", fixtures::MakePodList("1", {"alpha.pod"}));
-    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    game.write("pod.ini", fixtures::makePodList("1", {"alpha.pod"}));
+    game.write("alpha.pod", fixtures::makeTrackArchive("Alpha Ridge"));
 }
 
 TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
@@ -176,10 +176,10 @@ TEST(Tamsel2Exe, WithoutPodIniOneMessageThenItEndsWritingNothing)
 TEST(Tamsel2ExeAtScale, DoubleClickTogglesTheRowAndOkWritesTheList)
 {
     fixtures::TempFolder game;
-    game.write("pod.ini", fixtures::MakePodList("2", {"alpha.pod", "beta.pod"}));
-    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
-    game.write("beta.pod", fixtures::MakeTrackArchive("Beta Flats"));
-    game.write("gamma.pod", fixtures::MakeTrackArchive("Gamma Pass"));
+    game.write("pod.ini", fixtures::makePodList("2", {"alpha.pod", "beta.pod"}));
+    game.write("alpha.pod", fixtures::makeTrackArchive("Alpha Ridge"));
+    game.write("beta.pod", fixtures::makeTrackArchive("Beta Flats"));
+    game.write("gamma.pod", fixtures::makeTrackArchive("Gamma Pass"));
 
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());
@@ -264,9 +264,9 @@ TEST(Tamsel2ExeAtScale, ReturnButtonAnswersOnlyInsideItsHoverPlace)
 TEST(Tamsel2Exe, ErrorOfTheLoadInTheErrorBoxThenTheTaskBarsCloseEndsIt)
 {
     fixtures::TempFolder game;
-    const std::string podList = fixtures::MakePodList("1", {"alpha.pod"});
+    const std::string podList = fixtures::makePodList("1", {"alpha.pod"});
     game.write("pod.ini", podList);
-    game.write("alpha.pod", fixtures::MakeTrackArchive("Alpha Ridge"));
+    game.write("alpha.pod", fixtures::makeTrackArchive("Alpha Ridge"));
     HANDLE held = CreateFileW((game.path() / "pod.ini").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);

@@ -174,9 +174,9 @@ TEST(Tamsel2Reader, TheTableTheCountersAndTheButtonsThroughMsaa)
 {
     ComApartment com;
     fixtures::TempFolder game;
-    game.write("pod.ini", fixtures::MakePodList("1", {"a.pod"}));
-    game.write("a.pod", fixtures::MakeTrackArchive("Alpine Run"));
-    game.write("b.pod", fixtures::MakeTrackArchive("Harbour Loop"));
+    game.write("pod.ini", fixtures::makePodList("1", {"a.pod"}));
+    game.write("a.pod", fixtures::makeTrackArchive("Alpine Run"));
+    game.write("b.pod", fixtures::makeTrackArchive("Harbour Loop"));
 
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());

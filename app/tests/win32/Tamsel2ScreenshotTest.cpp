@@ -371,12 +371,12 @@ TEST(Tamsel2ScreenshotsCodePage, NamesInTheSystems)
     ASSERT_EQ(GetACP(), 1251u);
     ComScope com;
     fixtures::TempFolder game;
-    game.write("pod.ini", fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
+    game.write("pod.ini", fixtures::makePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
     {
         std::ofstream archive(game.path() / L"\u0410\u043B\u044C\u043F.pod", std::ios::binary);
-        archive << fixtures::MakeTrackArchive("\xD2\xF0\xE0\xF1\xF1\xE0");
+        archive << fixtures::makeTrackArchive("\xD2\xF0\xE0\xF1\xF1\xE0");
     }
-    game.write("canyon.pod", fixtures::MakeTrackArchive("Red Canyon"));
+    game.write("canyon.pod", fixtures::makeTrackArchive("Red Canyon"));
     Tamsel2Run run(game.path());
     ASSERT_TRUE(run.started());
     HWND mainWindow = windowOfSize(run, 394, 318);
@@ -385,7 +385,7 @@ TEST(Tamsel2ScreenshotsCodePage, NamesInTheSystems)
     expectShownAsKept(run, mainWindow, "main-window-cp1251");
     click(mainWindow, tamselplaces::SaveButton.x, tamselplaces::SaveButton.y);
     EXPECT_EQ(run.waitForExit(), std::optional<DWORD>(0));
-    EXPECT_EQ(game.read("pod.ini"), fixtures::MakePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
+    EXPECT_EQ(game.read("pod.ini"), fixtures::makePodList("1", {"\xC0\xEB\xFC\xEF.pod"}));
 }
 
 TEST(Tamsel2ScreenshotsAtScale, MainWindowSmall)
