@@ -37,7 +37,10 @@ public:
 
     // Static text to a reader, named by its text unless the program names it.
     AccessibleRole accessibleRole() const override { return AccessibleRole::StaticText; }
-    std::string accessibleName() const override { return Element::accessibleName().empty() ? m_text : Element::accessibleName(); }
+    std::string accessibleName() const override
+    {
+        return Element::accessibleName().empty() ? m_text : Element::accessibleName();
+    }
     AccessibleStates accessibleStates() const override { return AccessibleStates::ReadOnly; }
     std::function<void()> observeForReader(std::function<void()> nameChanged) override;
 

@@ -475,7 +475,8 @@ public:
     void selectAccessibleRow(int row) override { current = row; }
     ui::AccessibleAction accessibleRowAction() const override { return ui::AccessibleAction::Press; }
     void doAccessibleRowAction(int row) override { pressed.push_back(row); }
-    std::function<void()> observeRows(std::function<void(int)> currentRowChanged, std::function<void(int, int)>) override
+    std::function<void()> observeRows(std::function<void(int)> currentRowChanged,
+                                      std::function<void(int, int)>) override
     {
         moved = currentRowChanged;
         return [this] { moved = nullptr; };
