@@ -67,6 +67,7 @@ TForm1::TForm1(ui::Application& application, mountlist::FileSystem& fileSystem)
     Image3->setPicture(TamselPictures::InfoGlyph);
     Image3->setTransparency(ui::Picture::Transparency::KeyColour);
     Image3->clicked().add([this](ui::Picture& sender, ui::Point) { Image3Click(&sender); });
+    Image3->setAccessibleRole(ui::AccessibleRole::PushButton);
     Image3->setAccessibleName(PodTexts::InformationButton);
 
     Image2 = &add<ui::Picture>();
@@ -74,6 +75,7 @@ TForm1::TForm1(ui::Application& application, mountlist::FileSystem& fileSystem)
     Image2->setPicture(TamselPictures::SaveButton);
     Image2->setTransparency(ui::Picture::Transparency::KeyColour);
     Image2->clicked().add([this](ui::Picture& sender, ui::Point) { Image2Click(&sender); });
+    Image2->setAccessibleRole(ui::AccessibleRole::PushButton);
     Image2->setAccessibleName(PodTexts::OkButton);
     Image2->hide();
 
@@ -95,6 +97,8 @@ TForm1::TForm1(ui::Application& application, mountlist::FileSystem& fileSystem)
     Mounts->setColours(MountsColours);
     Mounts->setCellProvider([this](int row, int column) { return cellText(row, column); });
     Mounts->doubleClicked().add([this](ui::StringGrid& sender) { MountsDblClick(&sender); });
+    // What the double-click does to a row, in a reader's words.
+    Mounts->setAccessibleRowAction(ui::AccessibleAction::Toggle);
 
     activated().add([this](ui::Form& sender) { FormActivate(&sender); });
 }
@@ -170,7 +174,7 @@ std::string TForm1::cellText(int row, int column) const
 void TForm1::MountsDblClick(ui::StringGrid*)
 {
     mountlist::ToggleMounted(m_loaded.List, Mounts->currentRow() - 1);
-    Mounts->refresh();
+    Mounts->refreshRow(Mounts->currentRow());
     writeCounters();
 }
 

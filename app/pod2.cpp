@@ -20,6 +20,7 @@ TForm2::TForm2(ui::Application& application)
     Image1 = &add<ui::Picture>();
     Image1->setGeometry({0, 0, 377, 233});
     Image1->setPicture(TamselPictures::InfoBackground);
+    Image1->setAccessibleRole(ui::AccessibleRole::Graphic);
     Image1->setAccessibleName(std::string(PodTexts::Caption) + " " + PodTexts::Credit);
     Image1->mouseMoved().add([this](ui::Picture& sender, ui::ShiftState shift, ui::Point at) {
         Image1MouseMove(&sender, shift, at.x, at.y);
@@ -29,6 +30,7 @@ TForm2::TForm2(ui::Application& application)
     Image2->setGeometry({319, 184, 50, 41});
     Image2->setPicture(TamselPictures::ReturnButton);
     Image2->clicked().add([this](ui::Picture& sender, ui::Point) { Image2Click(&sender); });
+    Image2->setAccessibleRole(ui::AccessibleRole::PushButton);
     Image2->setAccessibleName(PodTexts::ReturnButton);
     // The background shows the button's place in its plain look at all times;
     // the picture only lights it under the pointer. A reader finds it there

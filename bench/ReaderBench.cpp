@@ -77,7 +77,7 @@ Figures measure(std::size_t entries)
         again.push_back(microseconds(Clock::now() - t));
     }
     figures.readRow = bench::Median(again);
-    figures.interfaces = static_cast<ui::qt::FormAccessible*>(root)->interfaceCount();
+    figures.interfaces = ui::qt::FormAccessibleProbe::interfaceCount(*static_cast<ui::qt::FormAccessible*>(root));
     return figures;
 }
 

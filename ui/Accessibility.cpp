@@ -1,5 +1,6 @@
 #include "ui/Accessibility.h"
 
+#include "ui/AccessibleTable.h"
 #include "ui/Application.h"
 #include "ui/Element.h"
 #include "ui/Form.h"
@@ -35,14 +36,15 @@ Accessibility::~Accessibility()
 void Accessibility::elementAdded(Element& element)
 {
     const Element* observed = &element;
-    AccessibleObserver observer;
-    observer.nameChanged = [this, observed] {
+    m_untie.push_back(element.observeForReader([this, observed] {
         if (exposed(*observed))
             publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofElement(*observed));
-    };
-    observer.currentRowChanged = [this, observed](int row) { currentRowChanged(*observed, row); };
-    observer.rowChanged = [this, observed](int row) { rowChanged(*observed, row); };
-    m_untie.push_back(element.observeForReader(observer));
+    }));
+    if (AccessibleTable* table = element.accessibleTable()) {
+        m_untie.push_back(table->observeRows(
+            [this, observed, table](int row) { currentRowChanged(*observed, *table, row); },
+            [this, observed, table](int first, int last) { rowsChanged(*observed, *table, first, last); }));
+    }
 }
 
 void Accessibility::elementVisibilityChanged(const Element& element)
@@ -60,9 +62,9 @@ void Accessibility::focusChanged()
         publish(AccessibleEvent::Kind::Focus, *focused);
 }
 
-void Accessibility::currentRowChanged(const Element& table, int row)
+void Accessibility::currentRowChanged(const Element& table, const AccessibleTable& rows, int row)
 {
-    if (!shown(table) || row < 0 || row >= table.accessibleRowCount())
+    if (!shown(table) || row < 0 || row >= rows.accessibleRowCount())
         return;
     const AccessibleNode node = AccessibleNode::ofRow(table, row);
     publish(AccessibleEvent::Kind::Selection, node);
@@ -70,13 +72,17 @@ void Accessibility::currentRowChanged(const Element& table, int row)
         publish(AccessibleEvent::Kind::Focus, node);
 }
 
-void Accessibility::rowChanged(const Element& table, int row)
+void Accessibility::rowsChanged(const Element& table, const AccessibleTable& rows, int first, int last)
 {
-    if (row < 0 || row >= table.accessibleRowCount())
-        return;
-    publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofRow(table, row));
-    for (int column = 0; column < table.accessibleColumnCount(); ++column)
-        publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofCell(table, row, column));
+    // Only the rows in view: a reader meets the others afresh when they come
+    // into it, and a change of every row costs no more than a screenful.
+    for (int row = std::max(first, 0); row <= last && row < rows.accessibleRowCount(); ++row) {
+        if (!rows.accessibleCellShown(row, 0))
+            continue;
+        publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofRow(table, row));
+        for (int column = 0; column < rows.accessibleColumnCount(); ++column)
+            publish(AccessibleEvent::Kind::NameChanged, AccessibleNode::ofCell(table, row, column));
+    }
 }
 
 void Accessibility::publish(AccessibleEvent::Kind kind, const AccessibleNode& node) const
@@ -91,6 +97,12 @@ Element* Accessibility::owned(const Element* element) const
             return candidate.get();
     }
     return nullptr;
+}
+
+AccessibleTable* Accessibility::tableOf(const AccessibleNode& node) const
+{
+    Element* element = owned(node.element);
+    return element ? element->accessibleTable() : nullptr;
 }
 
 bool Accessibility::exposed(const Element& element) const
@@ -124,26 +136,28 @@ bool Accessibility::isValid(const AccessibleNode& node) const
 {
     if (node.isForm())
         return true;
-    const Element* element = owned(node.element);
+    Element* element = owned(node.element);
     if (!element || !exposed(*element))
         return false;
     if (node.isElement())
         return true;
-    return node.row < element->accessibleRowCount() && node.column < element->accessibleColumnCount();
+    const AccessibleTable* table = element->accessibleTable();
+    return table && node.row < table->accessibleRowCount() && node.column < table->accessibleColumnCount();
 }
 
 bool Accessibility::isDataRow(const AccessibleNode& node) const
 {
-    return (node.isRow() || node.isCell()) && node.row >= node.element->accessibleHeaderRowCount();
+    return (node.isRow() || node.isCell()) && node.row >= tableOf(node)->accessibleHeaderRowCount();
 }
 
 int Accessibility::childCount(const AccessibleNode& node) const
 {
     if (node.isForm())
         return static_cast<int>(children().size());
-    if (node.isCell())
+    const AccessibleTable* table = tableOf(node);
+    if (node.isCell() || !table)
         return 0;
-    return node.isElement() ? node.element->accessibleRowCount() : node.element->accessibleColumnCount();
+    return node.isElement() ? table->accessibleRowCount() : table->accessibleColumnCount();
 }
 
 AccessibleNode Accessibility::child(const AccessibleNode& node, int index) const
@@ -185,9 +199,12 @@ std::optional<AccessibleNode> Accessibility::nodeAt(Point position) const
         return std::nullopt;
     const auto& elements = m_form.elements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        const Element& element = **it;
-        if (exposed(element) && shown(element) && element.geometry().contains(position))
-            return element.accessibleNodeAt(position - element.geometry().topLeft());
+        Element& element = **it;
+        if (!exposed(element) || !shown(element) || !element.geometry().contains(position))
+            continue;
+        const AccessibleTable* table = element.accessibleTable();
+        return table ? table->accessibleNodeAt(position - element.geometry().topLeft())
+                     : AccessibleNode::ofElement(element);
     }
     return AccessibleNode::ofForm();
 }
@@ -209,11 +226,12 @@ std::string Accessibility::name(const AccessibleNode& node) const
         return m_form.caption().empty() ? m_form.application().title() : m_form.caption();
     if (node.isElement())
         return node.element->accessibleName();
+    const AccessibleTable& table = *tableOf(node);
     if (node.isCell())
-        return node.element->accessibleCellName(node.row, node.column);
+        return table.accessibleCellName(node.row, node.column);
     std::string joined;
-    for (int column = 0; column < node.element->accessibleColumnCount(); ++column) {
-        const std::string text = node.element->accessibleCellName(node.row, column);
+    for (int column = 0; column < table.accessibleColumnCount(); ++column) {
+        const std::string text = table.accessibleCellName(node.row, column);
         if (text.empty())
             continue;
         if (!joined.empty())
@@ -240,16 +258,17 @@ AccessibleStates Accessibility::states(const AccessibleNode& node) const
     }
     if (node.isCell() && !isDataRow(node))
         return states | S::ReadOnly; // a column header
-    if (!element.accessibleCellShown(node.row, std::max(node.column, 0)))
+    const AccessibleTable& table = *tableOf(node);
+    if (!table.accessibleCellShown(node.row, std::max(node.column, 0)))
         states = states | S::Offscreen;
     if (!isDataRow(node))
         return states;
     states = states | S::Selectable | S::Focusable;
-    if (element.accessibleRowSelected(node.row))
+    if (table.accessibleRowSelected(node.row))
         states = states | S::Selected;
     // The focus lies on the current row, and within it on its first cell
     // for readers that go by cells.
-    if (focusedTable && node.row == element.accessibleCurrentRow() && node.column <= 0)
+    if (focusedTable && node.row == table.accessibleCurrentRow() && node.column <= 0)
         states = states | S::Focused;
     if (node.isCell())
         states = states | S::ReadOnly;
@@ -263,7 +282,7 @@ Rect Accessibility::bounds(const AccessibleNode& node) const
     const Rect place = node.element->geometry();
     if (node.isElement())
         return place;
-    return node.element->accessibleBounds(node.row, node.column).translated(place.topLeft());
+    return tableOf(node)->accessibleBounds(node.row, node.column).translated(place.topLeft());
 }
 
 std::optional<AccessibleNode> Accessibility::labelledBy(const AccessibleNode& node) const
@@ -287,21 +306,27 @@ std::optional<AccessibleNode> Accessibility::labelFor(const AccessibleNode& node
     return std::nullopt;
 }
 
+bool Accessibility::isTable(const AccessibleNode& node) const
+{
+    return node.isElement() && tableOf(node);
+}
+
 int Accessibility::dataRowCount(const AccessibleNode& table) const
 {
-    return std::max(0, table.element->accessibleRowCount() - table.element->accessibleHeaderRowCount());
+    const AccessibleTable& rows = *tableOf(table);
+    return std::max(0, rows.accessibleRowCount() - rows.accessibleHeaderRowCount());
 }
 
 int Accessibility::columnCount(const AccessibleNode& table) const
 {
-    return table.element->accessibleColumnCount();
+    return tableOf(table)->accessibleColumnCount();
 }
 
 std::optional<AccessibleNode> Accessibility::dataRow(const AccessibleNode& table, int dataRow) const
 {
     if (dataRow < 0 || dataRow >= dataRowCount(table))
         return std::nullopt;
-    return AccessibleNode::ofRow(*table.element, dataRow + table.element->accessibleHeaderRowCount());
+    return AccessibleNode::ofRow(*table.element, dataRow + tableOf(table)->accessibleHeaderRowCount());
 }
 
 std::optional<AccessibleNode> Accessibility::dataCell(const AccessibleNode& table, int dataRow, int column) const
@@ -314,12 +339,12 @@ std::optional<AccessibleNode> Accessibility::dataCell(const AccessibleNode& tabl
 
 int Accessibility::dataRowIndex(const AccessibleNode& node) const
 {
-    return isDataRow(node) ? node.row - node.element->accessibleHeaderRowCount() : -1;
+    return isDataRow(node) ? node.row - tableOf(node)->accessibleHeaderRowCount() : -1;
 }
 
 std::optional<AccessibleNode> Accessibility::columnHeader(const AccessibleNode& table, int column) const
 {
-    if (table.element->accessibleHeaderRowCount() == 0 || column < 0 || column >= columnCount(table))
+    if (tableOf(table)->accessibleHeaderRowCount() == 0 || column < 0 || column >= columnCount(table))
         return std::nullopt;
     return AccessibleNode::ofCell(*table.element, 0, column);
 }
@@ -327,9 +352,10 @@ std::optional<AccessibleNode> Accessibility::columnHeader(const AccessibleNode& 
 std::vector<int> Accessibility::selectedDataRows(const AccessibleNode& table) const
 {
     std::vector<int> rows;
-    const int header = table.element->accessibleHeaderRowCount();
-    for (const int row : table.element->accessibleSelectedRows()) {
-        if (row >= header && row < table.element->accessibleRowCount())
+    const AccessibleTable& own = *tableOf(table);
+    const int header = own.accessibleHeaderRowCount();
+    for (const int row : own.accessibleSelectedRows()) {
+        if (row >= header && row < own.accessibleRowCount())
             rows.push_back(row - header);
     }
     return rows;
@@ -337,9 +363,9 @@ std::vector<int> Accessibility::selectedDataRows(const AccessibleNode& table) co
 
 std::optional<AccessibleNode> Accessibility::selectedRow(const AccessibleNode& table) const
 {
-    if (!table.isElement())
+    if (!isTable(table))
         return std::nullopt;
-    const AccessibleNode current = AccessibleNode::ofRow(*table.element, table.element->accessibleCurrentRow());
+    const AccessibleNode current = AccessibleNode::ofRow(*table.element, tableOf(table)->accessibleCurrentRow());
     if (current.row < 0 || !isValid(current) || !has(states(current), AccessibleStates::Selected))
         return std::nullopt;
     return current;
@@ -347,11 +373,12 @@ std::optional<AccessibleNode> Accessibility::selectedRow(const AccessibleNode& t
 
 std::optional<AccessibleNode> Accessibility::focus() const
 {
-    const Element* focused = m_form.focusElement();
+    Element* focused = m_form.focusElement();
     if (!m_form.isVisible() || !focused || !exposed(*focused) || focused->isHidden())
         return std::nullopt;
-    const AccessibleNode current = AccessibleNode::ofRow(*focused, focused->accessibleCurrentRow());
-    if (current.row >= 0 && current.row < focused->accessibleRowCount())
+    const AccessibleTable* table = focused->accessibleTable();
+    const AccessibleNode current = AccessibleNode::ofRow(*focused, table ? table->accessibleCurrentRow() : -1);
+    if (current.row >= 0 && current.row < table->accessibleRowCount())
         return current;
     return AccessibleNode::ofElement(*focused);
 }
@@ -362,7 +389,7 @@ AccessibleAction Accessibility::action(const AccessibleNode& node) const
         return AccessibleAction::None;
     if (node.isElement())
         return node.element->accessibleAction();
-    return isDataRow(node) ? node.element->accessibleRowAction() : AccessibleAction::None;
+    return isDataRow(node) ? tableOf(node)->accessibleRowAction() : AccessibleAction::None;
 }
 
 bool Accessibility::doAction(const AccessibleNode& node)
@@ -380,7 +407,7 @@ bool Accessibility::doAction(const AccessibleNode& node)
         if (node.isElement())
             element->doAccessibleAction();
         else
-            element->doAccessibleRowAction(node.row);
+            tableOf(node)->doAccessibleRowAction(node.row);
     });
     return true;
 }
@@ -389,7 +416,7 @@ bool Accessibility::selectRow(const AccessibleNode& node)
 {
     if (!isValid(node) || !isDataRow(node) || !shown(*node.element))
         return false;
-    Element* table = owned(node.element);
+    AccessibleTable* table = tableOf(node);
     Application::dispatch([&] { table->selectAccessibleRow(node.row); });
     return true;
 }

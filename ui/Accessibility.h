@@ -9,11 +9,12 @@
 // Every element that paints itself is, to a reader, nothing until it says
 // what it is: an element with a role (Element::accessibleRole()) is in the
 // tree, one without is decoration and left out. Each element answers for
-// itself through its own virtuals (Element.h); the tree asks them and knows
-// no element type. A table's rows and cells are no objects of their own: a
-// node names them by the element's row and column, and every answer about
-// them comes from the element when it is asked, so a table of any number of
-// rows costs nothing until a reader reads it.
+// itself through its own virtuals (Element.h), and a table through its
+// table's (AccessibleTable.h); the tree asks them and knows no element type.
+// A table's rows and cells are no objects of their own: a node names them by
+// the element's row and column, and every answer about them comes from the
+// element when it is asked, so a table of any number of rows costs nothing
+// until a reader reads it.
 
 #include "ui/Geometry.h"
 
@@ -25,6 +26,7 @@
 
 namespace ui {
 
+class AccessibleTable;
 class Element;
 class Form;
 
@@ -67,7 +69,7 @@ constexpr bool has(AccessibleStates set, AccessibleStates flag)
 enum class AccessibleAction {
     None,
     Press,  // a button's click
-    Toggle, // a row's double-click: the grid's double-click handler on that row
+    Toggle, // switches what the node stands for on or off (a row's mark)
 };
 
 // One object of a form's tree: the form, an element on it, a row of a table
@@ -104,17 +106,6 @@ struct AccessibleEvent {
     AccessibleNode node;
 
     friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
-};
-
-// What an element tells the tree that follows it (Element::observeForReader()),
-// from its own notifiers. An element calls those that fit what it is.
-struct AccessibleObserver {
-    // What the element is called changed (a label's text).
-    std::function<void()> nameChanged;
-    // A table's current row moved.
-    std::function<void(int row)> currentRowChanged;
-    // What a table's row shows may have changed.
-    std::function<void(int row)> rowChanged;
 };
 
 // The tree of one form, which the form makes the first time a backend or a
@@ -172,8 +163,11 @@ public:
     std::optional<AccessibleNode> labelledBy(const AccessibleNode& node) const;
     std::optional<AccessibleNode> labelFor(const AccessibleNode& node) const;
 
+    // Whether the node is an element that offers a table (AccessibleTable.h).
+    bool isTable(const AccessibleNode& node) const;
     // A table as a reader's table interface sees it: its data rows, counted
-    // from 0 after the header rows, and its columns. REQUIRES: a valid node.
+    // from 0 after the header rows, and its columns. REQUIRES: a valid node
+    // that is a table.
     int dataRowCount(const AccessibleNode& table) const;
     int columnCount(const AccessibleNode& table) const;
     // A data row and a cell of one; nothing outside the table.
@@ -209,12 +203,13 @@ private:
     void elementAdded(Element& element);
     void elementVisibilityChanged(const Element& element);
     void focusChanged();
-    void currentRowChanged(const Element& table, int row);
-    void rowChanged(const Element& table, int row);
+    void currentRowChanged(const Element& table, const AccessibleTable& rows, int row);
+    void rowsChanged(const Element& table, const AccessibleTable& rows, int first, int last);
 
     std::vector<const Element*> children() const;
-    // The form's own element behind a node's.
+    // The form's own element behind a node's, and its table.
     Element* owned(const Element* element) const;
+    AccessibleTable* tableOf(const AccessibleNode& node) const;
     bool exposed(const Element& element) const;
     bool shown(const Element& element) const;
     bool isDataRow(const AccessibleNode& node) const;

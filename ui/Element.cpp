@@ -49,11 +49,6 @@ void Element::update(const Rect& area) const
         m_form.invalidate(area.translated(m_geometry.topLeft()).intersected(m_geometry));
 }
 
-AccessibleNode Element::accessibleNodeAt(Point) const
-{
-    return AccessibleNode::ofElement(*this);
-}
-
 bool Element::hasFocus() const
 {
     return m_form.focusElement() == this;

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace ui {
 
+class AccessibleTable;
 class Form;
 class Painter;
 
@@ -69,40 +69,17 @@ public:
     void setAccessibleLabel(const Element* label) { m_accessibleLabel = label; }
     virtual AccessibleAction accessibleAction() const { return AccessibleAction::None; }
     // Does what the default action says, through the element's own input
-    // path (a click, a double-click), as the user would.
+    // path (a click), as the user would.
     virtual void doAccessibleAction() {}
 
-    // An element that a reader sees as a table: its rows are its children,
-    // the header rows first, and each row has a cell for every column a
-    // reader is given. The tree asks for rows and cells only when a reader
-    // does. Rows and columns count from 0; a column of -1 means the row.
-    virtual int accessibleRowCount() const { return 0; }
-    virtual int accessibleHeaderRowCount() const { return 0; }
-    virtual int accessibleColumnCount() const { return 0; }
-    virtual std::string accessibleCellName(int /*row*/, int /*column*/) const { return {}; }
-    // Where a row or cell lies, in the element's coordinates: what of it is
-    // shown, or, scrolled out of view, where it would be drawn.
-    virtual Rect accessibleBounds(int /*row*/, int /*column*/) const { return {}; }
-    // Whether any of the cell is in view.
-    virtual bool accessibleCellShown(int /*row*/, int /*column*/) const { return false; }
-    virtual bool accessibleRowSelected(int /*row*/) const { return false; }
-    // Every selected row, in order, without asking each row.
-    virtual std::vector<int> accessibleSelectedRows() const { return {}; }
-    // The row the keyboard moves, or -1.
-    virtual int accessibleCurrentRow() const { return -1; }
-    // The row, or the cell, or the element itself at a point in the element's
-    // coordinates.
-    virtual AccessibleNode accessibleNodeAt(Point /*position*/) const;
-    // Makes a row current, as a click on it would.
-    virtual void selectAccessibleRow(int /*row*/) {}
-    // The default action of a data row and its cells, and what does it, as
-    // the user would.
-    virtual AccessibleAction accessibleRowAction() const { return AccessibleAction::None; }
-    virtual void doAccessibleRowAction(int /*row*/) {}
+    // The element as a table, for one that a reader sees as one; nothing
+    // for any other.
+    virtual AccessibleTable* accessibleTable() { return nullptr; }
 
-    // Ties a reader's tree to the element's own notifiers; returns what
-    // unties it again.
-    virtual std::function<void()> observeForReader(const AccessibleObserver& /*observer*/) { return [] {}; }
+    // Ties a reader's tree to the element's own notifiers, to hear when what
+    // the element is called changes (a label's text); returns what unties it
+    // again.
+    virtual std::function<void()> observeForReader(std::function<void()> /*nameChanged*/) { return [] {}; }
 
     // When a reader finds the element: while it is shown, as a user sees it;
     // or while its form is shown, for a control whose place the window always

@@ -51,10 +51,8 @@ public:
     };
 
     // Layout, as the window that uses the grid sets it.
-    const std::vector<int>& columnWidths() const { return m_columnWidths; }
     Changes setColumnWidths(std::vector<int> widths);
     int columnCount() const { return static_cast<int>(m_columnWidths.size()); }
-    int rowHeight() const { return m_rowHeight; }
     Changes setRowHeight(int height);
     int rowPitch() const { return m_rowHeight + LineWidth; }
     Size innerSize() const { return m_innerSize; }
@@ -70,7 +68,6 @@ public:
 
     // Selection: the current row and the anchor, the highlighted rows between them.
     int currentRow() const { return m_currentRow; }
-    int anchorRow() const { return m_anchorRow; }
     std::pair<int, int> selectedRows() const;
     bool isSelected(int row) const;
     // Makes the row current and the only highlighted one, scrolled into view.
@@ -110,7 +107,6 @@ public:
     Changes press(Point position, bool shift);
     Changes drag(Point position);
     void release() { m_dragging = false; }
-    bool dragging() const { return m_dragging; }
     // Whether a left double-click at the point raises the grid's double-click: it
     // does anywhere in the cell area, and changes no row.
     bool doubleClickRaised(Point position) const { return inCellArea(position); }

@@ -43,9 +43,9 @@ void Label::setAlignment(Alignment alignment)
     update();
 }
 
-std::function<void()> Label::observeForReader(const AccessibleObserver& observer)
+std::function<void()> Label::observeForReader(std::function<void()> nameChanged)
 {
-    const int id = m_textChanged.add([renamed = observer.nameChanged](Label&) { renamed(); });
+    const int id = m_textChanged.add([renamed = std::move(nameChanged)](Label&) { renamed(); });
     return [this, id] { m_textChanged.remove(id); };
 }
 

@@ -35,11 +35,14 @@ public:
     // Observers of every change of the text.
     Notifier<Label&>& textChanged() { return m_textChanged; }
 
-    // Static text to a reader, named by its text.
+    // Static text to a reader, named by its text unless the program names it.
     AccessibleRole accessibleRole() const override { return AccessibleRole::StaticText; }
-    std::string accessibleName() const override { return m_text; }
+    std::string accessibleName() const override
+    {
+        return Element::accessibleName().empty() ? m_text : Element::accessibleName();
+    }
     AccessibleStates accessibleStates() const override { return AccessibleStates::ReadOnly; }
-    std::function<void()> observeForReader(const AccessibleObserver& observer) override;
+    std::function<void()> observeForReader(std::function<void()> nameChanged) override;
 
 protected:
     void paint(Painter& painter) const override;

@@ -33,8 +33,6 @@ public:
         std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
     }
 
-    bool hasObservers() const { return !m_observers.empty(); }
-
     void notify(Args... args) const
     {
         // An observer may add or remove others: walk a copy.

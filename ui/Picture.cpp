@@ -82,16 +82,9 @@ void Picture::clickedAt(Point position)
     m_clicked.notify(*this, position);
 }
 
-AccessibleRole Picture::accessibleRole() const
-{
-    if (accessibleName().empty())
-        return AccessibleRole::None;
-    return m_clicked.hasObservers() ? AccessibleRole::PushButton : AccessibleRole::Graphic;
-}
-
 AccessibleAction Picture::accessibleAction() const
 {
-    return accessibleRole() == AccessibleRole::PushButton ? AccessibleAction::Press : AccessibleAction::None;
+    return m_role == AccessibleRole::PushButton ? AccessibleAction::Press : AccessibleAction::None;
 }
 
 void Picture::mouseMove(MouseButtons, ShiftState shift, Point position)

@@ -45,11 +45,11 @@ public:
     // Clicks the picture as the mouse would, at its centre.
     void click();
 
-    // A picture is decoration to a reader until the program names it: then
-    // a picture whose clicks someone follows (the program's handler) is a
-    // button that a reader presses, any other one a graphic that says what
-    // it shows.
-    AccessibleRole accessibleRole() const override;
+    // A picture is decoration to a reader until the program says what it
+    // is: a button that a reader presses, or a graphic that says what it
+    // shows.
+    AccessibleRole accessibleRole() const override { return m_role; }
+    void setAccessibleRole(AccessibleRole role) { m_role = role; }
     AccessibleAction accessibleAction() const override;
     void doAccessibleAction() override { click(); }
 
@@ -69,6 +69,7 @@ private:
     Notifier<Picture&, ShiftState, Point> m_mouseMoved;
     Scaling m_scaling = Scaling::Unscaled;
     Transparency m_transparency = Transparency::Opaque;
+    AccessibleRole m_role = AccessibleRole::None;
     bool m_pressed = false;
 };
 

@@ -12,6 +12,8 @@ StringGrid::StringGrid(Form& form)
     : Element(form)
     , m_scrollBar(form.driver().newScrollBar(*this))
 {
+    // The grid's own redraw follows a change of rows first, then a reader.
+    m_rowsChanged.add([this](int, int) { update(); });
     updateScrollBar();
 }
 
@@ -100,7 +102,12 @@ void StringGrid::setCellProvider(CellProvider provider)
 
 void StringGrid::refresh()
 {
-    update();
+    m_rowsChanged.notify(0, rowCount() - 1);
+}
+
+void StringGrid::refreshRow(int row)
+{
+    m_rowsChanged.notify(row, row);
 }
 
 void StringGrid::setCurrentRow(int row)
@@ -201,17 +208,14 @@ AccessibleNode StringGrid::accessibleNodeAt(Point position) const
     return AccessibleNode::ofRow(*this, *row);
 }
 
-std::function<void()> StringGrid::observeForReader(const AccessibleObserver& observer)
+std::function<void()> StringGrid::observeRows(std::function<void(int row)> currentRowChanged,
+                                              std::function<void(int first, int last)> rowsChanged)
 {
-    const int moved = m_currentRowChanged.add([tell = observer.currentRowChanged](StringGrid&, int row) { tell(row); });
-    // The double-click acts on the current row: what it shows may have
-    // changed, the mark in the first place.
-    const int toggled = m_doubleClicked.add([changed = observer.rowChanged](StringGrid& sender) {
-        changed(sender.currentRow());
-    });
-    return [this, moved, toggled] {
+    const int moved = m_currentRowChanged.add([tell = std::move(currentRowChanged)](StringGrid&, int row) { tell(row); });
+    const int changed = m_rowsChanged.add(std::move(rowsChanged));
+    return [this, moved, changed] {
         m_currentRowChanged.remove(moved);
-        m_doubleClicked.remove(toggled);
+        m_rowsChanged.remove(changed);
     };
 }
 

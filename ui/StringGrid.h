@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AccessibleTable.h"
 #include "ui/Element.h"
 #include "ui/GridModel.h"
 #include "ui/Notifier.h"
@@ -28,7 +29,7 @@ namespace ui {
 // setCell() wrote them; every other cell asks the cell provider, so a grid of
 // any number of rows stores nothing per row. A paint asks only for the rows it
 // shows.
-class StringGrid : public Element, private ScrollBarClient {
+class StringGrid : public Element, private AccessibleTable, private ScrollBarClient {
 public:
     using CellProvider = std::function<std::string(int row, int column)>;
 
@@ -64,8 +65,10 @@ public:
     std::string cell(int row, int column) const;
     void setCell(int row, int column, std::string text);
     void setCellProvider(CellProvider provider);
-    // Repaints after the data behind the provider changed.
+    // Repaints after the data behind the provider changed, and tells a reader
+    // what the rows in view show now: every row, or one.
     void refresh();
+    void refreshRow(int row);
 
     int currentRow() const { return m_model.currentRow(); }
     // Makes the row current and the only highlighted one, scrolled into view.
@@ -90,32 +93,19 @@ public:
     Notifier<StringGrid&>& doubleClicked() { return m_doubleClicked; }
     Notifier<StringGrid&, int>& currentRowChanged() { return m_currentRowChanged; }
 
-    const GridModel& model() const { return m_model; }
-
     // Double-clicks the row as the mouse would: its first press makes the row
     // current, scrolled into view, its second raises the double-click.
     void doubleClick(int row);
 
-    // To a reader the grid is a table (Accessibility.h) of the columns it
+    // To a reader the grid is a table (AccessibleTable.h) of the columns it
     // shows: those that start inside its inner area. A cell's text is heard
     // without the leading blanks that indent it on the screen. A data row's
-    // default action is the double-click.
+    // default action is the double-click, which only the program can name
+    // by what its handler does; none until it does.
     AccessibleRole accessibleRole() const override { return AccessibleRole::Table; }
     AccessibleStates accessibleStates() const override;
-    int accessibleRowCount() const override { return rowCount(); }
-    int accessibleHeaderRowCount() const override { return fixedRowCount(); }
-    int accessibleColumnCount() const override;
-    std::string accessibleCellName(int row, int column) const override;
-    Rect accessibleBounds(int row, int column) const override;
-    bool accessibleCellShown(int row, int column) const override { return !cellRect(row, column).isEmpty(); }
-    bool accessibleRowSelected(int row) const override { return m_model.isSelected(row); }
-    std::vector<int> accessibleSelectedRows() const override;
-    int accessibleCurrentRow() const override { return currentRow(); }
-    AccessibleNode accessibleNodeAt(Point position) const override;
-    void selectAccessibleRow(int row) override { setCurrentRow(row); }
-    AccessibleAction accessibleRowAction() const override { return AccessibleAction::Toggle; }
-    void doAccessibleRowAction(int row) override { doubleClick(row); }
-    std::function<void()> observeForReader(const AccessibleObserver& observer) override;
+    AccessibleTable* accessibleTable() override { return this; }
+    void setAccessibleRowAction(AccessibleAction action) { m_rowAction = action; }
 
 protected:
     void paint(Painter& painter) const override;
@@ -131,6 +121,26 @@ protected:
     void visibilityChanged() override { updateScrollBar(); }
 
 private:
+    // For tests, which compare the window system's scroll bar with the
+    // model's.
+    friend struct StringGridProbe;
+
+    int accessibleRowCount() const override { return rowCount(); }
+    int accessibleHeaderRowCount() const override { return fixedRowCount(); }
+    int accessibleColumnCount() const override;
+    std::string accessibleCellName(int row, int column) const override;
+    Rect accessibleBounds(int row, int column) const override;
+    bool accessibleCellShown(int row, int column) const override { return !cellRect(row, column).isEmpty(); }
+    bool accessibleRowSelected(int row) const override { return m_model.isSelected(row); }
+    std::vector<int> accessibleSelectedRows() const override;
+    int accessibleCurrentRow() const override { return currentRow(); }
+    AccessibleNode accessibleNodeAt(Point position) const override;
+    void selectAccessibleRow(int row) override { setCurrentRow(row); }
+    AccessibleAction accessibleRowAction() const override { return m_rowAction; }
+    void doAccessibleRowAction(int row) override { doubleClick(row); }
+    std::function<void()> observeRows(std::function<void(int row)> currentRowChanged,
+                                      std::function<void(int first, int last)> rowsChanged) override;
+
     void scrolledTo(int value) noexcept override;
     void apply(GridModel::Changes changes);
     void updateScrollBar();
@@ -143,6 +153,8 @@ private:
     CellProvider m_provider;
     Notifier<StringGrid&> m_doubleClicked;
     Notifier<StringGrid&, int> m_currentRowChanged;
+    Notifier<int, int> m_rowsChanged;
+    AccessibleAction m_rowAction = AccessibleAction::None;
     Font m_font;
     Colours m_colours{};
 };

@@ -155,7 +155,7 @@ public:
         case QAccessible::ActionInterface:
             return actionNames().isEmpty() ? nullptr : static_cast<QAccessibleActionInterface*>(this);
         case QAccessible::TableInterface:
-            return own == QAccessible::Table ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
+            return tableTree() ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
         case QAccessible::TableCellInterface:
             return own == QAccessible::Cell ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
         default:
@@ -279,7 +279,7 @@ private:
     std::shared_ptr<Accessibility> tableTree() const
     {
         auto tree = m_form.tree();
-        return tree && tree->isValid(m_node) && tree->role(m_node) == AccessibleRole::Table ? tree : nullptr;
+        return tree && tree->isValid(m_node) && tree->isTable(m_node) ? tree : nullptr;
     }
 
     const FormAccessible& m_form;

@@ -32,8 +32,6 @@ public:
     QAccessibleInterface* interfaceFor(const AccessibleNode& node) const;
     // Nothing once the form's tree is gone.
     std::shared_ptr<Accessibility> tree() const { return m_tree.lock(); }
-    // How many nodes have an interface: those a reader reached, no more.
-    std::size_t interfaceCount() const { return m_nodes.size(); }
     // The form's client coordinates on the screen.
     QPoint origin() const;
 
@@ -46,6 +44,9 @@ public:
     QAccessible::Role role() const override { return QAccessible::Window; }
 
 private:
+    // For tests and benchmarks, which count the interfaces made.
+    friend struct FormAccessibleProbe;
+
     std::weak_ptr<Accessibility> m_tree;
     mutable std::map<AccessibleNode, QAccessible::Id> m_nodes;
 };

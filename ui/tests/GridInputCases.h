@@ -21,6 +21,16 @@
 #include <tuple>
 #include <vector>
 
+namespace ui {
+
+// The grid's model, for tests that compare the window system's scroll bar
+// with it.
+struct StringGridProbe {
+    static const GridModel& model(const StringGrid& grid) { return grid.m_model; }
+};
+
+} // namespace ui
+
 namespace uitest {
 
 // The main window's table.

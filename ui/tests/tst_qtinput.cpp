@@ -166,8 +166,8 @@ void TestQtInput::gridInput()
     for (const GridInput& in : c.inputs)
         play(scene, in);
     QCOMPARE(scene.outcome(), uitest::expectedOutcome(c));
-    QCOMPARE(scene.scrollBar()->value(), scene.grid.model().scrollValue());
-    QCOMPARE(scene.scrollBar()->maximum(), scene.grid.model().scrollMaximum());
+    QCOMPARE(scene.scrollBar()->value(), ui::StringGridProbe::model(scene.grid).scrollValue());
+    QCOMPARE(scene.scrollBar()->maximum(), ui::StringGridProbe::model(scene.grid).scrollMaximum());
     QCOMPARE(scene.scrollBar()->isVisible(), scene.grid.scrollBarShown());
     QVERIFY(watcher.seen().empty());
 }

@@ -6,6 +6,7 @@
 #include "NullTestSupport.h"
 
 #include "ui/Accessibility.h"
+#include "ui/AccessibleTable.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
@@ -74,17 +75,20 @@ protected:
         grid.doubleClicked().add([this](ui::StringGrid& sender) {
             Entry& entry = entries.at(static_cast<std::size_t>(sender.currentRow() - 1));
             entry.mounted = !entry.mounted;
-            sender.refresh();
             updateCount();
+            sender.refreshRow(sender.currentRow());
         });
+        grid.setAccessibleRowAction(AccessibleAction::Toggle);
         setEntries({{true, "alpha.pod"}, {false, "beta.pod"}, {true, "gamma.pod"}});
 
         save.setGeometry({309, 226, 73, 73});
         save.clicked().add([this](ui::Picture&, ui::Point) { ++saves; });
+        save.setAccessibleRole(AccessibleRole::PushButton);
         save.setAccessibleName("OK");
 
         ret.setGeometry({300, 280, 50, 30});
         ret.clicked().add([this](ui::Picture&, ui::Point) { ++returns; });
+        ret.setAccessibleRole(AccessibleRole::PushButton);
         ret.setAccessibleName("Return");
         ret.setAvailability(ui::Element::Availability::WhileFormShown);
         ret.hide();
@@ -287,8 +291,8 @@ TEST_F(AccessibilityTest, ARowsDefaultActionIsTheDoubleClickThroughTheEventLoop)
             {Kind::Selection, row(2)},   {Kind::Focus, row(2)},         {Kind::NameChanged, row(2)},
             {Kind::NameChanged, cell(2, 0)}, {Kind::NameChanged, cell(2, 1)}, {Kind::NameChanged, of(count)},
         };
-        // The count's event comes from the program's own handler, before the
-        // observers of the double-click.
+        // The count's event comes first: the handler writes the count before
+        // it tells of the row.
         std::vector<AccessibleEvent> got = events();
         ASSERT_EQ(got.size(), expected.size());
         EXPECT_EQ(got[0], expected[0]);
@@ -390,6 +394,32 @@ TEST_F(AccessibilityTest, LabelsAndShowingRaiseEvents)
     EXPECT_EQ(events(), expected);
 }
 
+TEST_F(AccessibilityTest, ALabelTheProgramNamesIsHeardByThatName)
+{
+    caption.setAccessibleName("Mounted");
+    EXPECT_EQ(tree().name(of(caption)), "Mounted");
+}
+
+// A refresh of every row tells a reader of those in view, however many
+// there are.
+TEST_F(AccessibilityTest, ARefreshTellsOfTheRowsInView)
+{
+    setEntries(std::vector<Entry>(39, Entry{false, "more.pod"}));
+    ui::Accessibility& a = tree();
+    events().clear();
+    grid.refresh();
+    std::vector<AccessibleEvent> expected;
+    for (int r = 0; r < a.childCount(of(grid)); ++r) {
+        if (has(a.states(row(r)), AccessibleStates::Offscreen))
+            continue;
+        expected.push_back({Kind::NameChanged, row(r)});
+        for (int c = 0; c < a.columnCount(of(grid)); ++c)
+            expected.push_back({Kind::NameChanged, cell(r, c)});
+    }
+    EXPECT_EQ(events(), expected);
+    EXPECT_TRUE(has(a.states(row(39)), AccessibleStates::Offscreen));
+}
+
 // What a reader's table interface is given, the header row's offset worked
 // out once here: the data rows count from 0 after it, and the header row's
 // cells head the columns.
@@ -424,11 +454,12 @@ TEST_F(AccessibilityTest, TheTablesDataRowsCountAfterItsHeaderRow)
 // An element the tree has never heard of: a list that says it is a table of
 // one header row and two entries. The tree walks it, reads it, follows it
 // and acts on it through the element's own answers alone.
-class Checklist : public ui::Element {
+class Checklist : public ui::Element, public ui::AccessibleTable {
 public:
     explicit Checklist(Form& form) : Element(form) {}
 
     ui::AccessibleRole accessibleRole() const override { return ui::AccessibleRole::Table; }
+    ui::AccessibleTable* accessibleTable() override { return this; }
     int accessibleRowCount() const override { return 3; }
     int accessibleHeaderRowCount() const override { return 1; }
     int accessibleColumnCount() const override { return 1; }
@@ -445,9 +476,10 @@ public:
     void selectAccessibleRow(int row) override { current = row; }
     ui::AccessibleAction accessibleRowAction() const override { return ui::AccessibleAction::Press; }
     void doAccessibleRowAction(int row) override { pressed.push_back(row); }
-    std::function<void()> observeForReader(const ui::AccessibleObserver& observer) override
+    std::function<void()> observeRows(std::function<void(int)> currentRowChanged,
+                                      std::function<void(int, int)>) override
     {
-        moved = observer.currentRowChanged;
+        moved = currentRowChanged;
         return [this] { moved = nullptr; };
     }
 

@@ -73,8 +73,8 @@ TEST_F(GridInputTest, EveryCaseOfTheTable)
         EXPECT_EQ(scene.outcome(), uitest::expectedOutcome(c));
         // The native bar follows the rows, and is told to draw itself anew.
         const ui::null::NullScrollBar& bar = *ui::null::window(scene.form).scrollBar();
-        EXPECT_EQ(bar.value, scene.grid.model().scrollValue());
-        EXPECT_EQ(bar.maximum, scene.grid.model().scrollMaximum());
+        EXPECT_EQ(bar.value, ui::StringGridProbe::model(scene.grid).scrollValue());
+        EXPECT_EQ(bar.maximum, ui::StringGridProbe::model(scene.grid).scrollMaximum());
         EXPECT_EQ(bar.visible, scene.grid.scrollBarShown());
         EXPECT_TRUE(dialogs().empty());
     });
@@ -123,7 +123,7 @@ TEST_F(GridInputTest, NoKeyTogglesOrEditsARow)
             EXPECT_EQ(scene.grid.cell(13, 1), "written");
             EXPECT_EQ(scene.grid.cell(14, 0), "r14c0");
             EXPECT_TRUE(window.invalid.isEmpty()) << window.invalid;
-            EXPECT_EQ(window.scrollBar()->value, scene.grid.model().scrollValue());
+            EXPECT_EQ(window.scrollBar()->value, ui::StringGridProbe::model(scene.grid).scrollValue());
             EXPECT_EQ(window.scrollBar()->redrawn, redrawn);
             EXPECT_TRUE(window.accessibleEvents.empty());
             EXPECT_TRUE(dialogs().empty());

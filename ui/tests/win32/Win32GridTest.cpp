@@ -147,9 +147,9 @@ TEST(Win32Grid, EveryCaseOfTheTable)
         // The control shows the rows' place: its position the top row, its
         // range the last top position plus a page.
         const SCROLLINFO info = scrollInfo(scene.bar());
-        EXPECT_EQ(info.nPos, scene.grid.model().scrollValue());
-        EXPECT_EQ(static_cast<int>(info.nPage), scene.grid.model().pageRows());
-        EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, scene.grid.model().scrollMaximum());
+        EXPECT_EQ(info.nPos, ui::StringGridProbe::model(scene.grid).scrollValue());
+        EXPECT_EQ(static_cast<int>(info.nPage), ui::StringGridProbe::model(scene.grid).pageRows());
+        EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, ui::StringGridProbe::model(scene.grid).scrollMaximum());
         EXPECT_EQ(IsWindowVisible(scene.bar()) != FALSE, scene.grid.scrollBarShown());
     });
     EXPECT_TRUE(watcher.seen().empty());
@@ -299,11 +299,11 @@ TEST(Win32Grid, ThumbDraggedWithTheMouse)
     const int middle = scene.grid.topRow();
     EXPECT_GT(middle, 65536);
     EXPECT_LT(middle, 99990);
-    EXPECT_EQ(scrollInfo(bar).nPos, scene.grid.model().scrollValue());
+    EXPECT_EQ(scrollInfo(bar).nPos, ui::StringGridProbe::model(scene.grid).scrollValue());
 
     dragThumb(bar, 0.99);
-    EXPECT_EQ(scene.grid.topRow(), 100000 - scene.grid.model().pageRows());
-    EXPECT_EQ(scrollInfo(bar).nPos, scene.grid.model().scrollValue());
+    EXPECT_EQ(scene.grid.topRow(), 100000 - ui::StringGridProbe::model(scene.grid).pageRows());
+    EXPECT_EQ(scrollInfo(bar).nPos, ui::StringGridProbe::model(scene.grid).scrollValue());
     EXPECT_EQ(scene.grid.currentRow(), 1);
     EXPECT_EQ(GetFocus(), scene.window());
 }
