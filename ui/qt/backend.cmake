@@ -1,30 +1,39 @@
-# The Qt 6 Widgets backend: the layer's services (ui/Platform.h, ui/Painter.h)
-# on Qt widgets. Included by ui/CMakeLists.txt for the library it names in
-# TAMSEL_UI_TARGET.
-target_sources(${TAMSEL_UI_TARGET} PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/QtAccessible.cpp ${CMAKE_CURRENT_LIST_DIR}/QtAccessible.h
-  ${CMAKE_CURRENT_LIST_DIR}/QtApplication.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QtConversions.cpp ${CMAKE_CURRENT_LIST_DIR}/QtConversions.h
-  ${CMAKE_CURRENT_LIST_DIR}/QtMessageBox.cpp ${CMAKE_CURRENT_LIST_DIR}/QtMessageBox.h
-  ${CMAKE_CURRENT_LIST_DIR}/QtPainter.cpp ${CMAKE_CURRENT_LIST_DIR}/QtPainter.h
-  ${CMAKE_CURRENT_LIST_DIR}/QtWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/QtWindow.h
-  ${CMAKE_CURRENT_LIST_DIR}/QtX11.cpp ${CMAKE_CURRENT_LIST_DIR}/QtX11.h
-)
-# Private: what uses the layer sees none of Qt. The backend's tests link Qt
-# themselves. libxcb, which Qt's xcb plugin speaks to the X server with, for
-# the hints only the X server is told (QtX11.cpp); Debian's qt6-base-dev
-# brings its headers.
-find_package(X11 REQUIRED)
-target_link_libraries(${TAMSEL_UI_TARGET} PRIVATE Qt6::Widgets X11::xcb)
+# The Qt 6 Widgets backend as the build's own: the top-level CMakeLists.txt
+# includes the chosen backend's backend.cmake. Besides Qt's set-up it defines
+# what the shared CMake asks of the build's backend, each where it is needed:
+# the layer's library (ui/), the packed resources (app/resources), the
+# program (app/) and the backend's tests.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+qt_standard_project_setup()
+
+# The elements on this backend (library.cmake), as target.
+function(tamsel_backend_ui_library target)
+  tamsel_ui_library(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+endfunction()
+
+# Called from ui/tests: Qt Test tests of the backend (ui/tests/qt).
+function(tamsel_backend_ui_tests)
+  add_subdirectory(qt)
+endfunction()
 
 # Packs the program's resource files, named by their paths below folder, into
 # the interface library target: Qt resources under ":/". qt_add_resources on a
 # static library links the resource objects into every consumer, so the data
 # registers itself at start-up without Q_INIT_RESOURCE.
-function(tamsel_ui_pack_resources_qt target folder)
+function(tamsel_ui_pack_resources target folder)
   set(files ${ARGN})
   list(TRANSFORM files PREPEND ${folder}/)
   qt_add_library(${target}_qt STATIC)
   qt_add_resources(${target}_qt "tamsel" PREFIX "/" BASE ${folder} FILES ${files})
   target_link_libraries(${target} INTERFACE $<LINK_ONLY:${target}_qt>)
+endfunction()
+
+# Called from app/: Tamsel2 from main() alone, its Qt Test tests
+# (app/tests/qt), and the Debian package, which holds the Linux program.
+function(tamsel_backend_program)
+  add_executable(Tamsel2 main.cpp)
+  if(BUILD_TESTING)
+    add_subdirectory(tests/qt)
+  endif()
+  add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
 endfunction()

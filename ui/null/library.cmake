@@ -5,8 +5,3 @@ target_sources(${TAMSEL_UI_TARGET} PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NullPlatform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NullPlatform.h
 )
-
-# The null backend packs nothing: a test serves the resources it needs
-# (setResource()).
-function(tamsel_ui_pack_resources_null target folder)
-endfunction()
