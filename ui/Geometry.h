@@ -1,7 +1,7 @@
 #pragma once
 
 // The layer's own small value types: what the program's windows and the backends
-// exchange, in the layer's logical pixels (96 to the inch) and 8-bit colour
+// exchange, in the layer's logical pixels (Scale.h) and 8-bit colour
 // channels, free of any toolkit.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Geometry.h"
+#include "ui/Scale.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,9 @@ namespace ui {
 // of the image to draw it (a pixmap, a device-independent bitmap) in the
 // image's cache slot, so that it is made once and goes with the pixels.
 //
-// An image is drawn for the layer's 96 dots to the inch. It may hold sharper
-// copies of itself, the same picture drawn for denser screens, which a
-// painter takes instead of enlarging its pixels.
+// An image is drawn for the layer's density (Scale::LogicalDpi). It may
+// hold sharper copies of itself, the same picture drawn for denser screens,
+// which a painter takes instead of enlarging its pixels.
 class Image {
 public:
     // What a backend keeps with an image.
@@ -31,12 +31,12 @@ public:
     Image() = default;
     // Pixels drawn for dpi dots to the inch.
     // REQUIRES: pixels.size() == size.width * size.height, dpi > 0.
-    Image(Size size, std::vector<std::uint32_t> pixels, int dpi = 96);
+    Image(Size size, std::vector<std::uint32_t> pixels, int dpi = Scale::LogicalDpi);
 
     // The pixels of a Windows bitmap file (BMP): uncompressed, 1, 4, 8, 24 or
     // 32 bits a pixel, bottom-up or top-down, drawn for dpi dots to the inch.
     // The null image for anything else, or a file cut short.
-    static Image fromBmp(std::string_view file, int dpi = 96);
+    static Image fromBmp(std::string_view file, int dpi = Scale::LogicalDpi);
 
     bool isNull() const { return !m_data; }
     Size size() const { return m_data ? m_data->size : Size{}; }
@@ -46,13 +46,13 @@ public:
     // pixel's. Nothing for the null image.
     std::optional<Colour> keyColour() const;
 
-    // The dots to the inch the pixels are drawn for: 96 for a picture of the
-    // design, more for a sharper copy.
-    int dpi() const { return m_data ? m_data->dpi : 96; }
+    // The dots to the inch the pixels are drawn for: LogicalDpi for a picture
+    // of the design, more for a sharper copy.
+    int dpi() const { return m_data ? m_data->dpi : Scale::LogicalDpi; }
     // This picture with a sharper copy beside those it has: the same picture
-    // drawn for copy.dpi(), its size this one's times copy.dpi() / 96, each
-    // rounded up. A copy of another size or density, or of a density the
-    // picture has, is left out: it would not line up with the picture.
+    // drawn for copy.dpi(), its size this one's times copy.dpi() / LogicalDpi,
+    // each rounded up. A copy of another size or density, or of a density
+    // the picture has, is left out: it would not line up with the picture.
     Image withCopy(Image copy) const;
     // What to draw on a screen of dpi dots to the inch: of the picture and
     // its copies, the one drawn for the density nearest to it, the denser on
@@ -69,7 +69,7 @@ private:
     struct Data {
         Size size;
         std::vector<std::uint32_t> pixels;
-        int dpi = 96;
+        int dpi = Scale::LogicalDpi;
         std::vector<Image> copies;
         mutable std::unique_ptr<Cache> cache;
     };

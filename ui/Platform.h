@@ -14,8 +14,8 @@
 // the build picks the backend by the folder it compiles.
 //
 // Everything a window reports reaches the layer through its WindowClient, in
-// the window's client coordinates and the layer's logical pixels (96 to the
-// inch; the window driver maps them through its WindowMapping, Scale.h, and
+// the window's client coordinates and the layer's logical pixels (Scale.h;
+// the window driver maps them through its WindowMapping, Scale.h, and
 // the painter is a ScaledPainter where the layer scales), normalised:
 // the wheel in units of 1/WheelNotch, the second press of a double-click
 // marked as such, the held buttons with every move.

@@ -39,6 +39,12 @@ public:
         const int top = toDevice(r.top);
         return {left, top, toDevice(r.left + r.width) - left, toDevice(r.top + r.height) - top};
     }
+    // A font at its height on the device: what its text is measured and drawn in.
+    Font toDevice(Font font) const
+    {
+        font.pixelHeight = toDevice(font.pixelHeight);
+        return font;
+    }
 
     // The logical pixel whose device area holds the device pixel: the largest
     // v with toDevice(v) <= device.

@@ -13,7 +13,7 @@ namespace ui {
 // from its place on the window, so that what touches in logical pixels
 // touches on the device, scales the fonts, and chooses each picture's copy
 // (imageDrawing()). A backend gives only the primitives below, in device
-// pixels, unscaled (a text's font aside); at 96 they get the logical
+// pixels, unscaled (a text's font aside); at LogicalDpi they get the logical
 // coordinates as they are.
 class ScaledPainter : public Painter {
 public:
@@ -38,7 +38,7 @@ protected:
     virtual Rect clipBoundsUnscaled() const = 0;
     // Drawing at a place of the device, never empty. The font is the layer's,
     // its height logical: the backend's font for it on this scale() has the
-    // height scale().toDevice(font.pixelHeight), and a backend that draws a
+    // height of scale().toDevice(font), and a backend that draws a
     // raster face's design size enlarged needs the design's height too.
     virtual void fillRectUnscaled(const Rect& place, Colour colour) = 0;
     virtual void drawTextUnscaled(const Rect& place, std::string_view text, const Font& font, Colour colour) = 0;

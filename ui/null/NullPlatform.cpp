@@ -124,8 +124,7 @@ void RecordingPainter::drawTextUnscaled(const Rect& place, std::string_view text
     drawing.clip = m_clip;
     drawing.colour = colour;
     drawing.text = std::string(text);
-    drawing.font = font;
-    drawing.font.pixelHeight = scale().toDevice(font.pixelHeight);
+    drawing.font = scale().toDevice(font);
     m_drawings.push_back(std::move(drawing));
 }
 
@@ -187,9 +186,7 @@ std::unique_ptr<ScrollBarDriver> NullWindow::newScrollBar(ScrollBarClient& clien
 
 Size NullWindow::textExtent(const Font& font, std::string_view text) const
 {
-    Font scaled = font;
-    scaled.pixelHeight = scale.toDevice(font.pixelHeight);
-    return mapping().extentFromDevice(extentOf(scaled, text));
+    return mapping().extentFromDevice(extentOf(mapping().density().toDevice(font), text));
 }
 
 void NullWindow::changeScale(Scale newScale)

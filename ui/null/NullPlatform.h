@@ -24,7 +24,7 @@
 namespace ui::null {
 
 // One drawing operation, in the window's device pixels (the layer's logical
-// pixels at 96), with the clip it was drawn under.
+// pixels at LogicalDpi), with the clip it was drawn under.
 struct Drawing {
     enum class Kind { Fill, Text, Image };
     Kind kind = Kind::Fill;
@@ -126,7 +126,7 @@ public:
     void changeScale(Scale newScale);
 
     Size size;
-    // Where the screen counts device pixels: 96 unless a test says otherwise.
+    // Where the screen counts device pixels: LogicalDpi unless a test says otherwise.
     Scale scale;
     Point position;
     std::string title;

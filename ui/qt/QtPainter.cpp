@@ -20,7 +20,7 @@ namespace {
 class PixmapCache : public Image::Cache {
 public:
     explicit PixmapCache(const Image& image)
-        : m_ratio(image.dpi() / 96.0)
+        : m_ratio(image.dpi() / double(Scale::LogicalDpi))
     {
         const Size size = image.size();
         m_image = QImage(size.width, size.height, QImage::Format_RGB32);

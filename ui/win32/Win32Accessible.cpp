@@ -276,7 +276,8 @@ public:
             if (!left || !top || !width || !height)
                 return E_POINTER;
             // The tree is in the layer's pixels; a client asks in the screen's.
-            const Rect bounds = Scale(dpiOfWindow(m_window)).toDevice(tree.bounds(node));
+            const WindowMapping onScreen(platform::scaling(), Scale(dpiOfWindow(m_window)));
+            const Rect bounds = onScreen.toWindow(tree.bounds(node));
             POINT origin{bounds.left, bounds.top};
             ClientToScreen(m_window, &origin);
             *left = origin.x;
@@ -334,7 +335,8 @@ public:
             return E_FAIL;
         POINT point{x, y};
         ScreenToClient(m_window, &point);
-        const auto at = tree->nodeAt(Scale(dpiOfWindow(m_window)).toLogical(Point{point.x, point.y}));
+        const WindowMapping onScreen(platform::scaling(), Scale(dpiOfWindow(m_window)));
+        const auto at = tree->nodeAt(onScreen.pointerFromWindow(point.x, point.y));
         if (!at || !within(*tree, *at))
             return S_FALSE;
         if (*at == m_node) {

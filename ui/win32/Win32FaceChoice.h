@@ -25,7 +25,7 @@ enum class FaceKind {
     Raster,    // the family's raster face: it has a size for the height
     Successor, // its scalable successor, where it has no such size
     // Where there is no successor either, the raster size for the design's
-    // height (at 96 dots to the inch), each of its pixels drawn over the
+    // height (at LogicalDpi), each of its pixels drawn over the
     // device pixels of one logical pixel.
     ScaledRaster,
     Outline, // its own outline face, where there is neither
@@ -43,7 +43,7 @@ std::string_view successorOf(std::string_view family);
 // whole points, so one pixel short is the rounding of a point size ("MS Sans
 // Serif" asked for at 12 pixels, 9 points, is drawn in its 8-point size of
 // 11). A smaller size would shrink the design, and none larger is taken.
-// designHeight is the character height at 96 dots to the inch, which a
+// designHeight is the character height at LogicalDpi, which a
 // raster size enlarged serves.
 FaceKind chooseFace(int characterHeight, int designHeight, const SystemFaces& system, bool hasStandIn);
 

@@ -20,9 +20,9 @@ namespace ui::win32 {
 // outline face.
 //
 // Where the face is a raster size enlarged (FaceKind::ScaledRaster), the
-// GDI font is that size, at the design's height: its text is drawn at 96
-// and each pixel put over the device pixels of its logical pixel
-// (enlargedOn()).
+// GDI font is that size, at the design's height: its text is drawn at the
+// layer's density and each pixel put over the device pixels of its logical
+// pixel (enlargedOn()).
 HFONT fontOf(const Font& font, const Scale& scale);
 
 // Whether fontOf() gives the raster size for the design's height, whose

@@ -140,8 +140,8 @@ void Win32Painter::drawTextUnscaled(const Rect& place, std::string_view text, co
 
 void Win32Painter::drawEnlargedText(const Rect& place, const std::wstring& text, const Font& font, Colour colour)
 {
-    // The text at 96 on a background of a key colour that differs from the
-    // text's in every channel: a raster face draws no pixel between the two.
+    // The text at LogicalDpi, on a background of a key colour that differs from
+    // the text's in every channel: a raster face draws no pixel between them.
     const Rect design{0, 0, scale().lengthToLogical(place.width), scale().lengthToLogical(place.height)};
     MemoryContext ink(m_dc);
     Bitmap inkBitmap(CreateCompatibleBitmap(m_dc, design.width, design.height));

@@ -24,8 +24,8 @@ class Win32ScrollBar;
 //
 // The window system counts device pixels, so the layer scales (the window's
 // WindowMapping): the window is the client size times its monitor's dots per
-// inch over 96, painted at that scale, and input comes back from device to
-// logical pixels. Moved to a monitor of another density
+// inch over the layer's, painted at that scale, and input comes back from
+// device to logical pixels. Moved to a monitor of another density
 // (WM_DPICHANGED), it takes the size for that one at the place the system
 // suggests, and measures and paints anew.
 //
