@@ -10,8 +10,6 @@
 #include "ui/Picture.h"
 #include "ui/StringGrid.h"
 
-#include <iterator>
-
 int Loaded = 0;
 TForm1* Form1 = nullptr;
 
@@ -90,9 +88,11 @@ TForm1::TForm1(ui::Application& application, mountlist::FileSystem& fileSystem)
 
     Mounts = &add<ui::StringGrid>();
     Mounts->setGeometry({8, 33, 369, 180});
-    Mounts->setColumnWidths({std::begin(MountsColumnWidths), std::end(MountsColumnWidths)});
-    Mounts->setRowHeight(MountsRowHeight);
-    Mounts->setInnerSize(MountsInnerSize);
+    // The table's layout: column widths, row height and the inner area within
+    // its 2-pixel border.
+    Mounts->setColumnWidths({57, 207, 98, 64});
+    Mounts->setRowHeight(15);
+    Mounts->setInnerSize({365, 176});
     Mounts->setFont(designFont(TablePixelHeight, ui::FontWeight::Regular));
     Mounts->setColours(MountsColours);
     Mounts->setCellProvider([this](int row, int column) { return cellText(row, column); });

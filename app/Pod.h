@@ -44,20 +44,11 @@ public:
     TForm1(ui::Application& application, mountlist::FileSystem& fileSystem);
     ~TForm1() override;
 
-    // The table's layout: column widths, row height and the inner area within its
-    // 2-pixel border.
-    static constexpr int MountsColumnWidths[] = {57, 207, 98, 64};
-    static constexpr int MountsRowHeight = 15;
-    static constexpr ui::Size MountsInnerSize{365, 176};
-
     // Handlers, each named after its element and event.
     void FormActivate(ui::Form* Sender);
     void MountsDblClick(ui::StringGrid* Sender);
     void Image2Click(ui::Picture* Sender);
     void Image3Click(ui::Picture* Sender);
-
-    // The mount list the window shows and owns after the load.
-    const mountlist::MountList& mountList() const { return m_loaded.List; }
 
     // Elements, from the bottom of the stacking order to the top.
     ui::Picture* Image1 = nullptr; // background, stretched

@@ -10,6 +10,7 @@
 #include "Tamsel.h"
 #include "mountlist/PosixFileSystem.h"
 #include "ui/Application.h"
+#include "ui/StringGrid.h"
 #include "ui/tests/QtTestAccess.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ private:
         rusage usage {};
         ::getrusage(RUSAGE_SELF, &usage);
         std::printf("RESULT first_frame_ms %.3f\n", ms);
-        std::printf("RESULT entries %zu\n", Form1->mountList().Entries.size());
+        std::printf("RESULT entries %zu\n", static_cast<std::size_t>(Form1->Mounts->rowCount() - 1));
         std::printf("RESULT maxrss_kb %ld\n", usage.ru_maxrss);
         std::fflush(stdout);
         Form1->application().terminate();

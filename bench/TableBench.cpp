@@ -56,7 +56,7 @@ public:
         m_image = QImage(m_area.size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    std::size_t entries() const { return m_form->mountList().Entries.size(); }
+    std::size_t entries() const { return static_cast<std::size_t>(m_grid->rowCount() - 1); }
 
     void paintFrame()
     {

@@ -3,7 +3,6 @@
 #include "FileSystem.h"
 #include "NoCaseHashIndex.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>

@@ -84,13 +84,7 @@ public:
     template <class NameAt>
     std::uint32_t insert(std::string_view name, std::uint32_t index, const NameAt& nameAt)
     {
-        return insert(name, hashOf(name), index, nameAt);
-    }
-    // The same, for a name whose hash is known (and whose slot may have been
-    // prefetched: see hashOf).
-    template <class NameAt>
-    std::uint32_t insert(std::string_view name, std::uint32_t hash, std::uint32_t index, const NameAt& nameAt)
-    {
+        const std::uint32_t hash = hashOf(name);
         if ((m_size + 1) * 2 > m_slots.size())
             grow((m_size + 1) * 2);
         std::size_t at = hash & m_mask;

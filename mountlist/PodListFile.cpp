@@ -1,6 +1,5 @@
 #include "PodListFile.h"
 
-#include "IoError.h"
 #include "ReplaceContent.h"
 
 #include <array>

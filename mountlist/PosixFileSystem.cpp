@@ -418,10 +418,6 @@ std::unique_ptr<FolderHandle> PosixFileSystem::openFolder(const std::string& pat
     return std::make_unique<PosixFolderHandle>(fd);
 }
 
-} // namespace mountlist
-
-namespace mountlist {
-
 std::unique_ptr<FileSystem> makeNativeFileSystem()
 {
     return std::make_unique<PosixFileSystem>();

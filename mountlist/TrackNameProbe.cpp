@@ -1,7 +1,6 @@
 #include "TrackNameProbe.h"
 
 #include "InOrder.h"
-#include "IoError.h"
 
 #include <array>
 

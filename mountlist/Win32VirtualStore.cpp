@@ -94,7 +94,11 @@ std::optional<std::wstring> Win32VirtualStore::mirrorOf(const std::wstring& path
     if (full.size() < 3 || full[1] != L':' || full[2] != L'\\')
         return std::nullopt;
     for (const auto& location : m_virtualisation.locations) {
-        if (full.size() >= location.size() && equalCaseBlind(full.data(), location.size(), location)
+        // The location's length of the path, letter case aside, as Windows
+        // compares names.
+        const int size = static_cast<int>(location.size());
+        if (full.size() >= location.size()
+            && m_calls.CompareStringOrdinal(full.data(), size, location.data(), size, TRUE) == CSTR_EQUAL
             && (full.size() == location.size() || full[location.size()] == L'\\'))
             return m_virtualisation.store + full.substr(2);
     }
@@ -211,13 +215,6 @@ std::wstring Win32VirtualStore::caseBlind(std::wstring name) const
     if (!name.empty())
         m_calls.CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
     return name;
-}
-
-bool Win32VirtualStore::equalCaseBlind(const wchar_t* a, std::size_t size, const std::wstring& b) const
-{
-    return size == b.size()
-        && m_calls.CompareStringOrdinal(a, static_cast<int>(size), b.data(), static_cast<int>(size), TRUE)
-        == CSTR_EQUAL;
 }
 
 } // namespace mountlist

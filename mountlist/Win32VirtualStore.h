@@ -73,7 +73,6 @@ private:
     void makeFolders(const std::wstring& folder);
     std::wstring fullPathOf(const std::wstring& path) const;
     std::wstring caseBlind(std::wstring name) const;
-    bool equalCaseBlind(const wchar_t* a, std::size_t size, const std::wstring& b) const;
 
     Virtualisation m_virtualisation;
     Win32Calls& m_calls;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mountlist/Load.h"
+#include "mountlist/Save.h"
 
 #include <utility>
 
@@ -13,6 +14,12 @@ inline MountList loadMountList(FileSystem& fs)
     LoadedMountList loaded;
     mountlist::loadMountList(fs, loaded);
     return std::move(loaded.List);
+}
+
+// The save of a list as a load of pod.ini would have left it.
+inline void saveMountList(const MountList& list, FileSystem& fs)
+{
+    mountlist::saveMountList(LoadedMountList{list, true, "pod.ini"}, fs);
 }
 
 } // namespace mountlist::testing

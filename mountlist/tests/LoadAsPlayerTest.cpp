@@ -84,7 +84,7 @@ TEST(Load, GameFolderThatCannotBeListed)
         // B.POD is found only through a listing; c.pod only by the merge.
         if (list.Entries.size() != 2 || list.Entries[0].TrackName != " Alpha" || !list.Entries[1].PodName().empty())
             return 2;
-        saveMountList(list, fs);
+        testing::saveMountList(list, fs);
         ::unlink("pod.ini");
         return podListExists(fs) ? 3 : 0;
     });

@@ -97,7 +97,7 @@ TEST(Load, NamesFindTheArchiveTheGameOpensAndSaveAsWritten)
             const testing::SystemHandles held;
             const MountList list = testing::loadMountList(fs);
             EXPECT_EQ(rowsOf(list), rows);
-            saveMountList(list, fs);
+            testing::saveMountList(list, fs);
             EXPECT_EQ(held.changed(), "") << "the load or the save left a file open";
             EXPECT_EQ(folder.read("pod.ini"), c.trackName ? makePodList("1", {c.name}) : makePodList("0", {}));
         } catch (const IoError& error) {
@@ -126,7 +126,7 @@ TEST(Load, GeneratedGameFolderLoadsAndSavesBack)
     EXPECT_EQ(cantRead, static_cast<int>(options.unreadable));
 
     // Saving unchanged keeps every mounted name that has a file.
-    saveMountList(list, fs);
+    testing::saveMountList(list, fs);
     auto again = testing::loadMountList(fs);
     EXPECT_EQ(held.changed(), "") << "the save or the load after it left a file open";
     EXPECT_EQ(again.MountedCount, static_cast<std::int32_t>(summary.mountedNames - options.missing));

@@ -80,7 +80,7 @@ TEST(Save, WritesToThePodIniTheGameReadsWhateverItsCase)
     ASSERT_TRUE(podListExists(fs));
     auto list = testing::loadMountList(fs);
     ToggleMounted(list, 0);
-    saveMountList(list, fs);
+    testing::saveMountList(list, fs);
     EXPECT_EQ(folder.read("POD.INI"), "0\r\n");
     EXPECT_EQ(folder.entries(), (std::vector<std::string> {"POD.INI", "a.pod"}));
 }

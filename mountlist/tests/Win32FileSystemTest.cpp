@@ -339,7 +339,7 @@ TEST(Win32FileSystem, AnsiNamesRoundTrip)
         (std::vector<std::string> {"mounted caf\xe9.pod | caf\xe9.pod", "mounted \x80uro.pod | \x80uro.pod",
             "\x9f.pod | \x9f.pod", "\xff\xc4.pod | \xff\xc4.pod"}));
     ToggleMounted(list, 3);
-    saveMountList(list, fs);
+    testing::saveMountList(list, fs);
     EXPECT_EQ(folder.read("pod.ini"), "3\r\ncaf\xe9.pod\r\n\x80uro.pod\r\n\xff\xc4.pod\r\n");
 }
 
@@ -372,7 +372,7 @@ TEST(Win32FileSystem, ExistenceFollowsTheRulesOfWindows)
     ASSERT_GE(list.Entries.size(), 4u);
     EXPECT_EQ(list.Entries[0].TrackName, " Anger");
     EXPECT_EQ(list.Entries[1].TrackName, " Alpha");
-    saveMountList(list, fs);
+    testing::saveMountList(list, fs);
     EXPECT_EQ(folder.read("pod.ini"), makePodList("3", {"\xE4rger.pod", "a.pod ", "A.POD."}));
 }
 

@@ -133,7 +133,7 @@ TEST(VirtualStore, ReadsListsAndSavesAsTheGameSeesIt)
         EXPECT_EQ(loaded.List.Entries[0].Name, c.reads == Where::Copy ? "copy.pod" : "real.pod");
 
         ToggleMounted(loaded.List, 1);
-        saveMountList(loaded.List, files, loaded.PodListPath);
+        saveMountList(loaded, files);
         const std::string saved = makePodList("2", {loaded.List.Entries[0].Name, loaded.List.Entries[1].Name});
         if (c.writes == Where::Copy) {
             EXPECT_EQ(readFile(mirror / "pod.ini"), saved);
@@ -275,7 +275,7 @@ TEST(VirtualStore, InsideThePrefix)
         MountList list = testing::loadMountList(refused);
         EXPECT_EQ(rows(list), RealRows);
         ToggleMounted(list, 1);
-        saveMountList(list, refused);
+        testing::saveMountList(list, refused);
     }
     EXPECT_EQ(readFile(game / "pod.ini"), RealList);
     EXPECT_EQ(readFile(mirror / "pod.ini"), makePodList("2", {"real.pod", "shared.pod"}));
@@ -288,7 +288,7 @@ TEST(VirtualStore, InsideThePrefix)
     MountList list = testing::loadMountList(files);
     EXPECT_EQ(rows(list), GameRows);
     ToggleMounted(list, 2);
-    saveMountList(list, files);
+    testing::saveMountList(list, files);
     EXPECT_EQ(readFile(mirror / "pod.ini"), makePodList("2", {"copy.pod", "SHARED.POD"}));
     EXPECT_EQ(readFile(game / "pod.ini"), RealList);
 

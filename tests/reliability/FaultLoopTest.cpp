@@ -151,7 +151,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     int code = 0;
                     std::string message;
                     try {
-                        saveMountList(list.List, fs, list.PodListPath);
+                        saveMountList(list, fs);
                     } catch (const IoError& error) {
                         code = error.code();
                         message = error.message();
@@ -203,7 +203,7 @@ TEST(FaultLoop, SaveSurvivesEveryFailureOnceAndFromThenOn)
                     EXPECT_EQ(after, before) << "pod.ini changed or a file was left behind";
 
                     const testing::SystemHandles heldByTheNext;
-                    saveMountList(list.List, fs, list.PodListPath);
+                    saveMountList(list, fs);
                     EXPECT_EQ(fs.openFiles.count(), 0) << "the following save left a file open";
                     EXPECT_EQ(heldByTheNext.changed(), "") << "the following save left a file open";
                     EXPECT_EQ(folder.read(listFile), NewList);
@@ -236,7 +236,7 @@ TEST(FaultLoop, FullDiskForWritesKeepsTheListLoadable)
     const testing::SystemHandles held;
     fs.arm({1, IoCode::DiskFull, true, testing::bit(Op::Write) | testing::bit(Op::Reserve) | testing::bit(Op::Sync)});
     try {
-        saveMountList(list.List, fs, list.PodListPath);
+        saveMountList(list, fs);
         ADD_FAILURE() << "the save reported success";
     } catch (const IoError& error) {
         EXPECT_EQ(error.message(), "Disk full");

@@ -68,16 +68,6 @@ RecordingPainter::RecordingPainter(Rect clip, Scale scale)
 {
 }
 
-std::vector<std::string> RecordingPainter::texts() const
-{
-    std::vector<std::string> result;
-    for (const Drawing& drawing : m_drawings) {
-        if (drawing.kind == Drawing::Kind::Text)
-            result.push_back(drawing.text);
-    }
-    return result;
-}
-
 std::optional<Colour> RecordingPainter::colourAt(Point point) const
 {
     std::optional<Colour> colour;

@@ -46,8 +46,6 @@ public:
     explicit RecordingPainter(Rect clip, Scale scale = Scale());
 
     const std::vector<Drawing>& drawings() const { return m_drawings; }
-    // The texts drawn, in order.
-    std::vector<std::string> texts() const;
     // The colour the last fill covering the device pixel left there, if any.
     std::optional<Colour> colourAt(Point point) const;
 

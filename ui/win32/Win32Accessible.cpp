@@ -438,9 +438,11 @@ LRESULT accessibleObject(HWND window, const std::shared_ptr<Accessibility>& tree
     return result < 0 ? 0 : result;
 }
 
-void notifyAccessibleEvent(HWND window, const Accessibility& tree, const AccessibleEvent& event)
+// Tells the clients listening that the node changed.
+void Win32Window::accessibleEvent(const AccessibleEvent& event)
 {
-    const std::optional<LONG> id = childIdOf(tree, event.node);
+    const auto tree = m_client.accessibility();
+    const std::optional<LONG> id = tree ? childIdOf(*tree, event.node) : std::nullopt;
     if (!id)
         return;
     DWORD type = EVENT_OBJECT_NAMECHANGE;
@@ -451,13 +453,7 @@ void notifyAccessibleEvent(HWND window, const Accessibility& tree, const Accessi
     case AccessibleEvent::Kind::Shown: type = EVENT_OBJECT_SHOW; break;
     case AccessibleEvent::Kind::Hidden: type = EVENT_OBJECT_HIDE; break;
     }
-    NotifyWinEvent(type, window, OBJID_CLIENT, *id);
-}
-
-void Win32Window::accessibleEvent(const AccessibleEvent& event)
-{
-    if (const auto tree = m_client.accessibility())
-        notifyAccessibleEvent(handle(), *tree, event);
+    NotifyWinEvent(type, handle(), OBJID_CLIENT, *id);
 }
 
 } // namespace ui::win32

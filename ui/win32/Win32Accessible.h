@@ -20,7 +20,4 @@ namespace ui::win32 {
 // OBJID_CLIENT, nothing (0) for anything else or when there is no tree.
 LRESULT accessibleObject(HWND window, const std::shared_ptr<Accessibility>& tree, WPARAM wParam, LPARAM lParam);
 
-// Tells the clients listening that the node changed.
-void notifyAccessibleEvent(HWND window, const Accessibility& tree, const AccessibleEvent& event);
-
 } // namespace ui::win32

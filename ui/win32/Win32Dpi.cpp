@@ -18,12 +18,9 @@ using SetProcessDpiAwarenessFunction = HRESULT(WINAPI*)(int);
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 template <typename Function>
-Function function(const wchar_t* module, const char* name)
+Function function(HMODULE module, const char* name)
 {
-    HMODULE loaded = GetModuleHandleW(module);
-    if (!loaded)
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loaded, name)));
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 // Shcore (Windows 8.1) is not loaded by itself; it stays for the process's
@@ -32,13 +29,6 @@ HMODULE shcore()
 {
     static HMODULE module = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     return module;
-}
-
-template <typename Function>
-Function shcoreFunction(const char* name)
-{
-    HMODULE module = shcore();
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 int systemDpi()
@@ -57,14 +47,14 @@ void becomeDpiAware()
     // Each call fails once the process is aware (by its manifest, or an
     // earlier call), and an awareness once set cannot change: so the first
     // that the system accepts decides.
-    if (const auto setContext = function<SetProcessDpiAwarenessContextFunction>(L"user32.dll",
-                                                                                  "SetProcessDpiAwarenessContext")) {
+    if (const auto setContext = function<SetProcessDpiAwarenessContextFunction>(GetModuleHandleW(L"user32.dll"),
+                                                                                "SetProcessDpiAwarenessContext")) {
         if (setContext(PerMonitorAwareV2) || setContext(PerMonitorAware))
             return;
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return; // aware already
     }
-    if (const auto setAwareness = shcoreFunction<SetProcessDpiAwarenessFunction>("SetProcessDpiAwareness")) {
+    if (const auto setAwareness = function<SetProcessDpiAwarenessFunction>(shcore(), "SetProcessDpiAwareness")) {
         const HRESULT result = setAwareness(ProcessPerMonitorDpiAware);
         if (SUCCEEDED(result) || result == E_ACCESSDENIED)
             return;
@@ -77,11 +67,11 @@ void becomeDpiAware()
 
 int dpiOfWindow(HWND window)
 {
-    if (const auto forWindow = function<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow")) {
+    if (const auto forWindow = function<GetDpiForWindowFunction>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")) {
         if (const UINT dpi = forWindow(window))
             return static_cast<int>(dpi);
     }
-    if (const auto forMonitor = shcoreFunction<GetDpiForMonitorFunction>("GetDpiForMonitor")) {
+    if (const auto forMonitor = function<GetDpiForMonitorFunction>(shcore(), "GetDpiForMonitor")) {
         UINT x = 0;
         UINT y = 0;
         if (SUCCEEDED(forMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), EffectiveDpi, &x, &y)) && y > 0)
@@ -92,7 +82,8 @@ int dpiOfWindow(HWND window)
 
 int systemMetric(int index, int dpi)
 {
-    if (const auto forDpi = function<GetSystemMetricsForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi"))
+    if (const auto forDpi
+        = function<GetSystemMetricsForDpiFunction>(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi"))
         return forDpi(index, static_cast<UINT>(dpi));
     return MulDiv(GetSystemMetrics(index), dpi, systemDpi());
 }

@@ -6,28 +6,28 @@
 
 #include <map>
 #include <memory>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 namespace ui::win32 {
 namespace {
 
-std::wstring wide(std::string_view ascii)
-{
-    return {ascii.begin(), ascii.end()};
-}
-
-// Font names are ASCII, the program's and the system's alike.
-LOGFONTW describe(std::string_view family, int characterHeight, FontWeight weight)
+// A family in any character set, all that a search of the system's faces
+// reads. Font names are ASCII, the program's and the system's alike.
+LOGFONTW named(std::string_view family)
 {
     LOGFONTW description{};
+    description.lfCharSet = DEFAULT_CHARSET;
+    std::wstring(family.begin(), family.end()).copy(description.lfFaceName, LF_FACESIZE - 1);
+    return description;
+}
+
+LOGFONTW describe(std::string_view family, int characterHeight, FontWeight weight)
+{
+    LOGFONTW description = named(family);
     description.lfHeight = -characterHeight;
     description.lfWeight = weight == FontWeight::Bold ? FW_BOLD : FW_NORMAL;
-    description.lfCharSet = DEFAULT_CHARSET;
     description.lfOutPrecision = OUT_TT_PRECIS;
     description.lfQuality = ANTIALIASED_QUALITY;
-    wide(family).copy(description.lfFaceName, LF_FACESIZE - 1);
     return description;
 }
 
@@ -86,14 +86,10 @@ SystemFaces askSystem(std::string_view family)
 {
     SystemFaces faces;
     MemoryContext screen;
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    wide(family).copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    LOGFONTW wanted = named(family);
     EnumFontFamiliesExW(screen.get(), &wanted, collectFace, reinterpret_cast<LPARAM>(&faces), 0);
     if (const std::string_view successor = successorOf(family); !successor.empty()) {
-        LOGFONTW next{};
-        next.lfCharSet = DEFAULT_CHARSET;
-        wide(successor).copy(next.lfFaceName, LF_FACESIZE - 1);
+        LOGFONTW next = named(successor);
         EnumFontFamiliesExW(screen.get(), &next, anyFace, reinterpret_cast<LPARAM>(&faces.successor), 0);
     }
     return faces;

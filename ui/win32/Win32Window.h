@@ -43,8 +43,6 @@ public:
 
     HWND handle() const { return m_window.get(); }
     const WindowMapping& mapping() const { return m_mapping; }
-    // The scroll bar controls on the window, first made first.
-    const std::vector<Win32ScrollBar*>& scrollBars() const { return m_scrollBars; }
 
     // The window on the screen and in the task bar's eyes.
     void setTitle(const std::string& title) override;

@@ -222,7 +222,6 @@ TEST_F(MainWindow, DoubleClickTogglesOneRow)
         EXPECT_EQ(program.rows(), expected);
         EXPECT_EQ(program.mounted(), std::to_string(wasMounted ? 2 : 4));
         EXPECT_EQ(program.available(), std::to_string(wasMounted ? 3 : 1));
-        EXPECT_EQ(program.form1().mountList().MountedCount, wasMounted ? 2 : 4);
     }
 }
 
@@ -269,7 +268,6 @@ TEST_F(MainWindow, DoubleClickOnAnEmptyListTogglesNothing)
     program.doubleClickRow(0);
     program.doubleClickRow(3);
     EXPECT_EQ(program.table().rowCount(), 1);
-    EXPECT_EQ(program.form1().mountList().Entries.size(), 0u);
     EXPECT_EQ(program.mounted(), "0");
     EXPECT_EQ(program.available(), "0");
     EXPECT_EQ(program.cell(0, 0), "   Mounted");

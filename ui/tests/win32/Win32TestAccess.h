@@ -6,7 +6,6 @@
 
 #include "ui/Form.h"
 #include "ui/win32/Win32Application.h"
-#include "ui/win32/Win32ScrollBar.h"
 #include "ui/win32/Win32Window.h"
 
 namespace ui::win32 {
@@ -19,8 +18,7 @@ inline HWND window(const Form& form)
 // The scroll bar control on a form (the grid's), if any.
 inline HWND scrollBar(const Form& form)
 {
-    const auto& bars = static_cast<Win32Window&>(form.driver()).scrollBars();
-    return bars.empty() ? nullptr : bars.front()->handle();
+    return FindWindowExW(window(form), nullptr, L"SCROLLBAR", nullptr);
 }
 
 inline HWND applicationWindow()
