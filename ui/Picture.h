@@ -28,8 +28,6 @@ public:
     void setPicture(PictureResource picture);
     void setImage(Image image);
     const Image& image() const { return m_image; }
-    // The bitmap's size; empty without one.
-    Size pictureSize() const { return m_image.size(); }
     Scaling scaling() const { return m_scaling; }
     void setScaling(Scaling scaling);
     Transparency transparency() const { return m_transparency; }

@@ -45,11 +45,11 @@ TEST_F(InformationWindow, ElementsInTheirPlaces)
     // No caption of its own: the window system knows it by the application title.
     EXPECT_EQ(form.caption(), "");
     EXPECT_EQ(form.Image1->geometry(), (ui::Rect{0, 0, 377, 233}));
-    EXPECT_EQ(form.Image1->pictureSize(), (ui::Size{377, 233}));
+    EXPECT_EQ(form.Image1->image().size(), (ui::Size{377, 233}));
     EXPECT_EQ(form.Image1->scaling(), ui::Picture::Scaling::Unscaled);
     EXPECT_EQ(form.Image1->transparency(), ui::Picture::Transparency::Opaque);
     EXPECT_EQ(form.Image2->geometry(), (ui::Rect{319, 184, 50, 41}));
-    EXPECT_EQ(form.Image2->pictureSize(), (ui::Size{44, 35}));
+    EXPECT_EQ(form.Image2->image().size(), (ui::Size{44, 35}));
     EXPECT_EQ(form.Image2->transparency(), ui::Picture::Transparency::Opaque);
     EXPECT_TRUE(form.Image2->isHidden());
 }

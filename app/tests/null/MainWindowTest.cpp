@@ -62,12 +62,12 @@ TEST_F(MainWindow, ElementsInTheirPlaces)
     EXPECT_EQ(program.window1().title, "Tamsel Manager");
     EXPECT_EQ(form.Image1->geometry(), (ui::Rect{-8, 0, 419, 321}));
     EXPECT_EQ(form.Image1->scaling(), ui::Picture::Scaling::Stretched);
-    EXPECT_EQ(form.Image1->pictureSize(), (ui::Size{393, 292}));
+    EXPECT_EQ(form.Image1->image().size(), (ui::Size{393, 292}));
     EXPECT_EQ(form.Image3->geometry(), (ui::Rect{360, 8, 17, 17}));
-    EXPECT_EQ(form.Image3->pictureSize(), (ui::Size{32, 16}));
+    EXPECT_EQ(form.Image3->image().size(), (ui::Size{32, 16}));
     EXPECT_EQ(form.Image3->transparency(), ui::Picture::Transparency::KeyColour);
     EXPECT_EQ(form.Image2->geometry(), (ui::Rect{309, 226, 73, 73}));
-    EXPECT_EQ(form.Image2->pictureSize(), (ui::Size{71, 71}));
+    EXPECT_EQ(form.Image2->image().size(), (ui::Size{71, 71}));
     EXPECT_EQ(form.Image2->transparency(), ui::Picture::Transparency::KeyColour);
     EXPECT_EQ(form.Image2->keyColour().value_or(ui::Colour{}), (ui::Colour{255, 255, 255}));
     EXPECT_EQ(form.Mounts->geometry(), (ui::Rect{8, 33, 369, 180}));

@@ -65,7 +65,7 @@ void TestInformationWindow::windowOnTheToolkit()
     QVERIFY(!window->isVisible());
     QCOMPARE(window->size(), QSize(377, 234));
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(program.form2().Image2->pictureSize(), (ui::Size{44, 35}));
+    QCOMPARE(program.form2().Image2->image().size(), (ui::Size{44, 35}));
 }
 
 // Qt's pointer moves at the edges of the return button's hover place.

@@ -71,9 +71,9 @@ void TestMainWindow::windowOnTheToolkit()
     QCOMPARE(window->size(), QSize(394, 318));
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(window->windowTitle(), QStringLiteral("Tamsel Manager"));
-    QCOMPARE(form.Image1->pictureSize(), (ui::Size{393, 292}));
-    QCOMPARE(form.Image3->pictureSize(), (ui::Size{32, 16}));
-    QCOMPARE(form.Image2->pictureSize(), (ui::Size{71, 71}));
+    QCOMPARE(form.Image1->image().size(), (ui::Size{393, 292}));
+    QCOMPARE(form.Image3->image().size(), (ui::Size{32, 16}));
+    QCOMPARE(form.Image2->image().size(), (ui::Size{71, 71}));
     QCOMPARE(form.Image2->keyColour().value_or(ui::Colour{}), (ui::Colour{255, 255, 255}));
 }
 

@@ -53,7 +53,7 @@ TEST(Tamsel2Resources, PicturesDecodeAtTheirSizesWithTheirKeyColours)
         SCOPED_TRACE(c.name);
         auto& picture = form.add<ui::Picture>();
         picture.setPicture(c.picture);
-        EXPECT_EQ(picture.pictureSize(), c.size);
+        EXPECT_EQ(picture.image().size(), c.size);
         if (c.keyColour) {
             EXPECT_EQ(picture.keyColour(), c.keyColour);
         }

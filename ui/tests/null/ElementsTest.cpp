@@ -83,7 +83,7 @@ TEST_F(ElementsTest, TheKeyColourIsTheBottomLeftPixel)
     auto& picture = form.add<ui::Picture>();
     picture.setImage(ui::Image({32, 16}, std::move(pixels)));
     EXPECT_EQ(picture.keyColour(), Purple);
-    EXPECT_EQ(picture.pictureSize(), (ui::Size{32, 16}));
+    EXPECT_EQ(picture.image().size(), (ui::Size{32, 16}));
     picture.setImage({});
     EXPECT_EQ(picture.keyColour(), std::nullopt);
 }
